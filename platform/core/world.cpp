@@ -1,0 +1,421 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/events.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/tween/tween.h"
+
+namespace rr {
+
+namespace {
+World* currentWorld = nullptr;
+}
+
+World* World::current() { return currentWorld; }
+void World::setCurrent(World* w) { currentWorld = w; }
+
+World::World() : scheduler_(clock_), tweens_(std::make_unique<TweenSystem>()) { currentWorld = this; }
+
+World::~World() {
+    // Routines hold pointers into behaviours: end them before the objects go.
+    scheduler_.clear();
+    tweens_->clear();
+    behaviours_.clear();
+    startQueue_.clear();
+    roots_.clear();
+    objects_.clear();
+    services_.clear();
+    if (currentWorld == this) currentWorld = nullptr;
+}
+
+// ---- objects ----
+
+Object* World::createObject(std::string name, Object* parent) {
+    if (parent && parent->destroyed()) parent = nullptr;
+    auto owned = std::make_unique<Object>(*this, std::move(name));
+    Object* o = owned.get();
+    o->serial_ = nextSerial_++;
+    objects_.push_back(std::move(owned));
+    ++liveObjects_;
+    indexAdd(byName_, o->name_, o);
+    indexAdd(byTag_, o->tag_, o);
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+Object* World::copyTree(const Object& original, Object* parent, CopyMap& map) {
+    Object* c = createObject(original.name_, parent);
+    c->setTag(original.tag_);
+    c->layer_ = original.layer_;
+    c->activeSelf_ = original.activeSelf_;
+    c->activeInHierarchy_ = original.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+    c->transform_.localPosition_ = original.transform_.localPosition_;
+    c->transform_.localRotation_ = original.transform_.localRotation_;
+    c->transform_.localScale_ = original.transform_.localScale_;
+    map.objects[&original] = c;
+    for (const auto& comp : original.components_) {
+        if (comp->destroyed_) continue;
+        const ComponentClass& cls = *comp->class_;
+        if (!cls.copy) {
+            log::warning("copy of ", original.path(), ": component ", cls.name, " cannot be copied; left out");
+            continue;
+        }
+        auto nc = cls.copy(*comp);
+        nc->class_ = comp->class_;
+        map.components[comp.get()] = nc.get();
+        c->attachComponent(std::move(nc));
+    }
+    for (Object* child : original.children_)
+        if (!child->destroyed_) copyTree(*child, c, map);
+    return c;
+}
+
+Object* World::instantiate(const Object& original, Object* parent) {
+    if (original.destroyed_) return nullptr;
+    beginBatch();
+    CopyMap map;
+    Object* top = copyTree(original, parent, map);
+    top->setName(original.name_ + "(Clone)");
+    if (!parent) {
+        top->transform_.localPosition_ = original.transform_.position();
+        top->transform_.localRotation_ = original.transform_.rotation();
+        top->transform_.localScale_ = original.transform_.lossyScale();
+    }
+    for (auto& [from, to] : map.components) {
+        for (const ComponentClass* cls = to->class_; cls; cls = cls->base)
+            for (const auto& f : cls->fields)
+                if (f.remap) f.remap(*to, map);
+    }
+    endBatch();
+    return top;
+}
+
+Object* World::instantiate(const Object& original, Vec3 position, Quat rotation) {
+    Object* o = instantiate(original, nullptr);
+    if (o) {
+        o->transform_.setPosition(position);
+        o->transform_.setRotation(rotation);
+    }
+    return o;
+}
+
+void World::destroy(Object* object) {
+    if (!object || object->destroyed_) return;
+    std::vector<Object*> tree;
+    std::function<void(Object*)> collect = [&](Object* o) {
+        tree.push_back(o);
+        for (Object* c : o->children_) collect(c);
+    };
+    collect(object);
+    for (Object* o : tree)
+        for (auto& c : o->components_)
+            if (c->live_) {
+                c->live_ = false;
+                guard("onDisable", *c, [&] { c->onDisable(); });
+                for (auto* s : systems_) s->componentLive(*c, false);
+            }
+    for (Object* o : tree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->awoken_) guard("onDestroy", *c, [&] { c->onDestroy(); });
+            c->destroyed_ = true;
+            c->life_.reset();
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.stopAll(*b);
+        }
+        o->life_.reset();
+        indexRemove(byName_, o->name_, o);
+        indexRemove(byTag_, o->tag_, o);
+        --liveObjects_;
+        for (auto* s : systems_) s->objectDestroyed(*o);
+    }
+    if (object->parent_) std::erase(object->parent_->children_, object);
+    else std::erase(roots_, object);
+    object->parent_ = nullptr;
+    garbage_ = true;
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->live_) {
+        c->live_ = false;
+        guard("onDisable", *c, [&] { c->onDisable(); });
+        for (auto* s : systems_) s->componentLive(*c, false);
+    }
+    if (c->awoken_) guard("onDestroy", *c, [&] { c->onDestroy(); });
+    c->destroyed_ = true;
+    c->life_.reset();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.stopAll(*b);
+    garbage_ = true;
+}
+
+void World::markSurvivor(Object* object) {
+    if (!object || object->destroyed_) return;
+    Object* root = object;
+    while (root->parent_) root = root->parent_;
+    root->survivesLoads_ = true;
+}
+
+void World::unloadSceneObjects() {
+    for (auto* s : systems_) s->sceneUnloading(*this);
+    auto roots = roots_;
+    for (Object* r : roots)
+        if (!r->survivesLoads_) destroy(r);
+}
+
+Object* World::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
+    return out;
+}
+
+void World::indexAdd(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o) {
+    auto& bucket = index[key];
+    // Keep creation order so that a look-up is stable from run to run.
+    auto at = std::upper_bound(bucket.begin(), bucket.end(), o,
+                               [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+    bucket.insert(at, o);
+}
+
+void World::indexRemove(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    std::erase(it->second, o);
+    if (it->second.empty()) index.erase(it);
+}
+
+void World::onNameChanged(Object& o, const std::string& oldName) {
+    indexRemove(byName_, oldName, &o);
+    indexAdd(byName_, o.name_, &o);
+}
+
+void World::onTagChanged(Object& o, const std::string& oldTag) {
+    indexRemove(byTag_, oldTag, &o);
+    indexAdd(byTag_, o.tag_, &o);
+}
+
+void World::onParentChanged(Object& o, Object* oldParent) {
+    if (!oldParent) std::erase(roots_, &o);
+    if (!o.parent_) roots_.push_back(&o);
+}
+
+// ---- lifecycle ----
+
+void World::guard(const char* moment, Component& c, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log::error(moment, " of ", c.class_ ? c.class_->name : "component", " on ",
+                   c.owner_ ? c.owner_->path() : "?", " failed: ", e.what());
+    } catch (...) {
+        log::error(moment, " of ", c.class_ ? c.class_->name : "component", " failed");
+    }
+}
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    auto pending = std::move(batchWake_);
+    batchWake_.clear();
+    for (Component* c : pending) c->batchPending_ = false;
+    for (Component* c : pending)
+        if (!c->destroyed_) refreshLive(*c);
+}
+
+void World::onComponentAdded(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (batchDepth_ > 0) {
+        c.batchPending_ = true;
+        batchWake_.push_back(&c);
+        return;
+    }
+    refreshLive(c);
+}
+
+void World::refreshLive(Component& c) {
+    if (c.batchPending_ || c.destroyed_ || !c.owner_) return;
+    Object& o = *c.owner_;
+    if (o.activeInHierarchy_ && !c.awoken_) {
+        c.awoken_ = true;
+        guard("awake", c, [&] { c.awake(); });
+        if (c.destroyed_) return;
+    }
+    bool live = c.enabled_ && o.activeInHierarchy_ && !o.destroyed_ && c.awoken_;
+    if (live == c.live_) return;
+    c.live_ = live;
+    if (live) {
+        guard("onEnable", c, [&] { c.onEnable(); });
+        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->startQueued_) {
+            b->startQueued_ = true;
+            startQueue_.push_back(b);
+        }
+    } else {
+        guard("onDisable", c, [&] { c.onDisable(); });
+    }
+    if (!c.destroyed_)
+        for (auto* s : systems_) s->componentLive(c, live);
+}
+
+void World::onActivationChanged(Object& o) {
+    auto comps = std::vector<Component*>();
+    comps.reserve(o.components_.size());
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!o.activeInHierarchy_)
+            if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.stopAll(*b);
+        refreshLive(*c);
+    }
+}
+
+void World::onEnabledChanged(Component& c) { refreshLive(c); }
+
+void World::addSystem(EngineSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void World::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+int World::callOperation(Object& object, std::string_view operation, const OpArg& arg) {
+    if (object.destroyed_) return 0;
+    int called = 0;
+    std::vector<Component*> comps;
+    for (auto& c : object.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->destroyed_ || !c->class_) continue;
+        if (const OperationInfo* op = c->class_->findOperation(operation)) {
+            ++called;
+            guard(op->name.c_str(), *c, [&] { op->call(*c, arg); });
+        }
+    }
+    if (called == 0) log::debug("no operation ", operation, " on ", object.path());
+    return called;
+}
+
+void World::forEachBehaviour(const std::function<void(Behaviour&)>& fn) {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->destroyed_ || !b->started_ || !b->live_) continue;
+        fn(*b);
+    }
+}
+
+void World::runStarts() {
+    for (int round = 0; round < 16 && !startQueue_.empty(); ++round) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        std::vector<Behaviour*> waiting;
+        for (Behaviour* b : queue) {
+            if (b->destroyed_) continue;
+            if (!b->live_) {
+                waiting.push_back(b);  // starts when it is next enabled and active
+                continue;
+            }
+            b->started_ = true;
+            b->startQueued_ = false;
+            guard("start", *b, [&] { b->start(); });
+        }
+        bool progress = waiting.size() < queue.size();
+        startQueue_.insert(startQueue_.begin(), waiting.begin(), waiting.end());
+        if (!progress) break;
+    }
+}
+
+void World::collectGarbage() {
+    if (!garbage_) return;
+    garbage_ = false;
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
+    for (auto& o : objects_)
+        if (!o->destroyed_)
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+}
+
+void World::frame(float realDelta) {
+    currentWorld = this;
+    for (auto* s : systems_) s->beginFrame(*this);
+    int steps = clock_.beginFrame(realDelta);
+
+    // 1. input
+    for (auto& e : input_.beginFrame()) {
+        using K = InputEvent::Kind;
+        if (e.kind == K::KeyDown || e.kind == K::KeyUp) input_.applyKey(e);
+        if (e.kind == K::Quit) {
+            input_.setQuitRequested(true);
+            events::emit("app quit");
+            continue;
+        }
+        if (e.kind == K::CallOperation) {
+            Object* o = find(e.name);
+            if (!o) log::warning("scene event: no active object named ", e.name);
+            else if (callOperation(*o, e.text, e.arg) == 0)
+                log::warning("scene event: ", e.name, " has no operation ", e.text);
+            continue;
+        }
+        bool taken = false;
+        for (auto* s : systems_)
+            if (s->handleInput(*this, e)) { taken = true; break; }
+        if (!taken && e.kind != K::KeyDown && e.kind != K::KeyUp && e.kind != K::PointerMove)
+            log::debug("input for ", e.name, " reached nothing");
+    }
+
+    // 2. first-frame calls
+    runStarts();
+
+    // 3. physics steps
+    for (int i = 0; i < steps; ++i) {
+        clock_.setInPhysicsStep(true);
+        forEachBehaviour([&](Behaviour& b) { guard("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
+        for (auto* s : systems_) s->physicsStep(*this, clock_.fixedDeltaTime());
+        clock_.setInPhysicsStep(false);
+    }
+
+    // 4. per-frame calls
+    forEachBehaviour([&](Behaviour& b) { guard("update", b, [&] { b.update(); }); });
+    for (auto* s : systems_) s->afterUpdate(*this);
+
+    // 5. routines, then delayed calls
+    scheduler_.resumeRoutines();
+    scheduler_.runDueCalls();
+
+    // 6. tweens
+    tweens_->advance(*this, clock_.deltaTime());
+
+    // 7. late calls
+    forEachBehaviour([&](Behaviour& b) { guard("lateUpdate", b, [&] { b.lateUpdate(); }); });
+    for (auto* s : systems_) s->lateFrame(*this);
+
+    collectGarbage();
+    for (auto* s : systems_) s->endFrame(*this);
+}
+
+}  // namespace rr
