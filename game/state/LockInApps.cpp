@@ -1,0 +1,20 @@
+#include "game/state/LockInApps.h"
+
+#include "game/state/AppConstants.h"
+#include "platform/core/registry.h"
+#include "platform/settings/stored_settings.h"
+
+namespace rr::game {
+
+void LockInApps::start() {
+    Settings& store = storedSettings(world());
+    AppConstants keys;
+    if (store.getBool(keys.IS_FIRST_TIME, false)) return;
+    store.setBool(keys.IS_FIRST_TIME, true);
+    store.setBool(levelLockKey(1), false);
+    for (int n = 2; n <= 17; ++n) store.setBool(levelLockKey(n), true);
+}
+
+RR_REGISTER(LockInApps, [](auto&) {});
+
+}  // namespace rr::game
