@@ -38,6 +38,11 @@ public:
     virtual std::string asString() const = 0;
     // The referenced scene object; nullptr (with a warning from the loader) when it is missing.
     virtual Object* asObject() const = 0;
+    virtual bool isNumber() const { return false; }
+    virtual bool isString() const { return false; }
+    virtual bool isBool() const { return false; }
+    // A member of a keyed value ({"target": ..., "operation": ...}); nullptr when absent or not keyed.
+    virtual const SceneValue* member(std::string_view key) const { return nullptr; }
     // Throws SceneValueError with the message; the loader adds file, object and field.
     [[noreturn]] virtual void fail(const std::string& message) const;
 };
