@@ -15,6 +15,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/drawable.h"
 #include "platform/ui/ui_binding.h"
 
 namespace rr {
@@ -39,7 +40,7 @@ private:
 // An element with something to draw: text, sprite or image; the "renderer" of
 // an interface object: disabling it hides the element and makes a button on the same object
 // unpressable.
-class UiGraphic : public UiElement {
+class UiGraphic : public UiElement, public Drawable {
 public:
     UiGraphic() = default;
     UiGraphic(const UiGraphic&) = default;
