@@ -11,6 +11,7 @@
 namespace rr {
 
 void SceneValue::fail(const std::string& message) const { throw SceneValueError(message); }
+void SceneValue::warn(const std::string& message) const { log::warning(message); }
 
 double opArgNumber(const OpArg& a) {
     if (auto* d = std::get_if<double>(&a)) return *d;
@@ -117,8 +118,8 @@ void FieldCodec<Color>::read(const SceneValue& v, Color& out) {
            static_cast<float>(v.at(2).asNumber()), v.size() == 4 ? static_cast<float>(v.at(3).asNumber()) : 1.f};
 }
 
-void warnMissingComponent(const SceneValue&, const Object& on, std::string_view type) {
-    log::warning("reference to ", on.path(), ": it has no ", type);
+void warnMissingComponent(const SceneValue& v, const Object& on, std::string_view type) {
+    v.warn("the object \"" + on.path() + "\" has no " + std::string(type) + "; the field is left empty");
 }
 
 namespace detail {

@@ -45,6 +45,8 @@ public:
     virtual const SceneValue* member(std::string_view key) const { return nullptr; }
     // Throws SceneValueError with the message; the loader adds file, object and field.
     [[noreturn]] virtual void fail(const std::string& message) const;
+    // A problem that leaves the field empty but does not stop the load.
+    virtual void warn(const std::string& message) const;
 };
 
 struct SceneValueError : std::runtime_error {

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Regenerates content/scenes/scene<N>.json from the descriptions beside this file.
+
+    python3 tools/scenebuild/build_all.py           write every scene file
+    python3 tools/scenebuild/build_all.py --check   change nothing; exit 1 if a file is out of date
+
+Afterwards run the scene linter (the test_scene tests, or the scene-lint program).
+"""
+
+import argparse
+import importlib
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "content"))
+DESCRIPTIONS = ["scene0", "scene1", "scene2"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="report files that differ from their description")
+    parser.add_argument("--content", default=CONTENT, help="the content folder (default: the repository's)")
+    args = parser.parse_args()
+
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, HERE)
+    from scenebuild import ScenebuildError
+
+    stale = []
+    for module_name in DESCRIPTIONS:
+        try:
+            scene = importlib.import_module(module_name).build()
+            text = scene.text()
+        except ScenebuildError as e:
+            print(f"{module_name}.py: {e}", file=sys.stderr)
+            return 1
+        path = os.path.join(args.content, "scenes", scene.file_name)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    current = f.read()
+            except OSError:
+                current = None
+            if current != text:
+                stale.append(path)
+        else:
+            scene.write(args.content)
+            print(f"wrote {os.path.relpath(path)}")
+    for path in stale:
+        print(f"out of date: {os.path.relpath(path)} (run tools/scenebuild/build_all.py)", file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
