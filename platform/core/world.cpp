@@ -362,7 +362,9 @@ void World::collectGarbage() {
 
 void World::frame(float realDelta) {
     currentWorld = this;
-    for (auto* s : systems_) s->beginFrame(*this);
+    // A hook may add or remove systems (a scene load installs its own); walk a copy.
+    const auto systems = systems_;
+    for (auto* s : systems) s->beginFrame(*this);
     int steps = clock_.beginFrame(realDelta);
 
     // 1. input
@@ -382,7 +384,7 @@ void World::frame(float realDelta) {
             continue;
         }
         bool taken = false;
-        for (auto* s : systems_)
+        for (auto* s : systems)
             if (s->handleInput(*this, e)) { taken = true; break; }
         if (!taken && e.kind != K::KeyDown && e.kind != K::KeyUp && e.kind != K::PointerMove)
             log::debug("input for ", e.name, " reached nothing");
@@ -395,13 +397,13 @@ void World::frame(float realDelta) {
     for (int i = 0; i < steps; ++i) {
         clock_.setInPhysicsStep(true);
         forEachBehaviour([&](Behaviour& b) { guard("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
-        for (auto* s : systems_) s->physicsStep(*this, clock_.fixedDeltaTime());
+        for (auto* s : systems) s->physicsStep(*this, clock_.fixedDeltaTime());
         clock_.setInPhysicsStep(false);
     }
 
     // 4. per-frame calls
     forEachBehaviour([&](Behaviour& b) { guard("update", b, [&] { b.update(); }); });
-    for (auto* s : systems_) s->afterUpdate(*this);
+    for (auto* s : systems) s->afterUpdate(*this);
 
     // 5. routines, then delayed calls
     scheduler_.resumeRoutines();
@@ -412,10 +414,10 @@ void World::frame(float realDelta) {
 
     // 7. late calls
     forEachBehaviour([&](Behaviour& b) { guard("lateUpdate", b, [&] { b.lateUpdate(); }); });
-    for (auto* s : systems_) s->lateFrame(*this);
+    for (auto* s : systems) s->lateFrame(*this);
 
     collectGarbage();
-    for (auto* s : systems_) s->endFrame(*this);
+    for (auto* s : systems) s->endFrame(*this);
 }
 
 }  // namespace rr

@@ -1,0 +1,31 @@
+#include "platform/audio/audio_device.h"
+
+#include <algorithm>
+
+#include "platform/audio/openal_device.h"
+#include "platform/core/log.h"
+
+namespace rr {
+
+void SilentDevice::sync(const AudioFrame& frame) {
+    master_ = frame.masterVolume;
+    paused_ = frame.paused;
+    voices_.clear();
+    for (const AudioVoice& v : frame.voices)
+        voices_.push_back({v.id, v.clip ? v.clip->name : std::string(), !v.paused, v.paused, v.offset});
+    std::sort(voices_.begin(), voices_.end(), [](const DeviceVoice& a, const DeviceVoice& b) { return a.id < b.id; });
+}
+
+std::unique_ptr<AudioBackend> makeAudioDevice(bool wantSound, std::string_view deviceName) {
+    if (wantSound) {
+        std::string why;
+        if (auto device = OpenAlDevice::open(deviceName, &why)) {
+            log::info("audio: playing on ", device->name());
+            return device;
+        }
+        log::info("audio: no sound device (", why, "); sounds are kept silent");
+    }
+    return std::make_unique<SilentDevice>();
+}
+
+}  // namespace rr

@@ -1,0 +1,106 @@
+#include "platform/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/events.h"
+#include "platform/core/log.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/graphics.h"
+
+namespace rr {
+
+AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> device, std::filesystem::path soundsDir)
+    : world_(&world), device_(device ? std::move(device) : std::make_unique<SilentDevice>()), clips_(std::move(soundsDir)) {
+    linkGraphicsComponents();
+}
+
+AudioSystem::~AudioSystem() = default;
+
+AudioSystem* AudioSystem::of(World& world) { return world.service<AudioSystem>(); }
+
+void AudioSystem::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!paused) resumed_ = true;
+    events::emit("audio", paused ? "paused" : "resumed");
+}
+
+void AudioSystem::setMasterVolume(float volume) { master_ = clamp01(volume); }
+
+void AudioSystem::track(AudioSource& source) {
+    if (std::find(active_.begin(), active_.end(), &source) == active_.end()) active_.push_back(&source);
+}
+
+void AudioSystem::untrack(AudioSource& source) { std::erase(active_, &source); }
+
+void AudioSystem::listenerLive(AudioListener& listener, bool live) {
+    std::erase(listeners_, &listener);
+    if (live) listeners_.push_back(&listener);
+}
+
+const Object* AudioSystem::listenerObject() const {
+    if (!listeners_.empty()) return &listeners_.front()->object();
+    auto cameras = Camera::allEnabledInDepthOrder(*world_);
+    for (Camera* c : cameras)
+        if (c->object().compareTag("MainCamera")) return &c->object();
+    return cameras.empty() ? nullptr : &cameras.back()->object();
+}
+
+void AudioSystem::lateFrame(World& world) {
+    // Sound runs in real time: the game clock's speed does not reach it.
+    double dt = world.clock().unscaledDeltaTime();
+    bool resumed = resumed_;
+    resumed_ = false;
+
+    auto sources = active_;
+    for (AudioSource* s : sources)
+        if (!s->advance(dt, paused_, resumed)) untrack(*s);
+
+    AudioFrame frame;
+    frame.masterVolume = master_;
+    frame.paused = paused_;
+    if (const Object* l = listenerObject()) {
+        frame.listenerPosition = l->transform().position();
+        frame.listenerRotation = l->transform().rotation();
+    }
+    for (AudioSource* s : active_) {
+        Vec3 at = s->spatial ? s->transform().position() : Vec3{};
+        float gain = s->mute ? 0.f : std::max(0.f, s->volume);
+        bool heldBySource = s->state_ == AudioSource::State::Paused;
+        if (s->state_ != AudioSource::State::Stopped && s->voice_) {
+            frame.voices.push_back({s->voice_, s->clipData_, gain, s->pitch, s->loop, paused_ || heldBySource,
+                                    s->spatial, at, s->minDistance, s->maxDistance, s->position_, s->seek_});
+            s->seek_ = false;
+        }
+        for (const auto& shot : s->oneShots_)
+            frame.voices.push_back({shot.voice, shot.clip, gain * shot.scale, s->pitch, false, paused_ || heldBySource,
+                                    s->spatial, at, s->minDistance, s->maxDistance, shot.position, false});
+    }
+    frame.stopped = std::move(stopped_);
+    stopped_.clear();
+    device_->sync(frame);
+}
+
+AudioSystem& installAudio(World& world, std::unique_ptr<AudioBackend> device, std::filesystem::path soundsDir) {
+    auto fresh = std::make_shared<AudioSystem>(world, std::move(device), std::move(soundsDir));
+    if (AudioSystem* old = AudioSystem::of(world)) {
+        // Whatever the old system was playing goes on under the new one.
+        world.removeSystem(old);
+        fresh->paused_ = old->paused_;
+        fresh->master_ = old->master_;
+        fresh->lastVoice_ = old->lastVoice_;
+        fresh->active_ = old->active_;
+        fresh->listeners_ = old->listeners_;
+    }
+    world.provide<AudioSystem>(fresh);
+    world.addSystem(fresh.get());
+    return *fresh;
+}
+
+void setAudioPaused(World& world, bool paused) {
+    if (AudioSystem* sys = AudioSystem::of(world)) sys->setPaused(paused);
+    else log::debug("no audio system to ", paused ? "pause" : "resume");
+}
+
+}  // namespace rr

@@ -1,0 +1,51 @@
+#pragma once
+// Triangle meshes from content/models, read from a small part of the OBJ text format:
+//   v x y z [r g b]      a position, with an optional colour (0..1)
+//   vn x y z             a normal
+//   f a b c ...          a face of 3 or more corners, each "v", "v/vt", "v//vn" or "v/vt/vn";
+//                        indices from 1, or negative from the end; polygons become a fan
+//   vt, o, g, s, usemtl, mtllib and # comments are read past.
+// Coordinates are taken as they are, in the game's frame (y up, z forward).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace rr {
+
+struct MeshData {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;      // one per vertex
+    std::vector<Color> colors;      // one per vertex, or empty
+    std::vector<std::uint32_t> triangles;  // three vertex indices per triangle
+
+    size_t triangleCount() const { return triangles.size() / 3; }
+};
+
+struct ObjParse {
+    std::optional<MeshData> mesh;
+    std::string error;  // "source:line: what is wrong"
+};
+
+ObjParse parseObj(std::string_view text, std::string_view sourceName);
+ObjParse loadObj(const std::filesystem::path& file);
+
+// Meshes by name from one folder (<dir>/<name>.obj), read on first use and kept. A mesh that
+// cannot be read is logged once as a warning and reads as null.
+class MeshLibrary {
+public:
+    explicit MeshLibrary(std::filesystem::path directory) : dir_(std::move(directory)) {}
+    std::shared_ptr<const MeshData> get(std::string_view name);
+
+private:
+    std::filesystem::path dir_;
+    std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> cache_;
+};
+
+}  // namespace rr
