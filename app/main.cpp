@@ -1,6 +1,8 @@
-#include <cstdio>
+#include <iostream>
+
+#include "app/run.h"
 
 int main(int argc, char** argv) {
-    std::puts("refinery-run: not yet");
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return rr::app::runMain(args, std::cout, std::cerr);
 }

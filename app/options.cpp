@@ -1,0 +1,197 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <type_traits>
+#include <map>
+
+#include "platform/settings/settings.h"
+#include "platform/time/clock.h"
+
+#ifndef RR_CONTENT_DIR
+#define RR_CONTENT_DIR "content"
+#endif
+
+namespace rr::app {
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    if constexpr (std::is_unsigned_v<T>)
+        if (text.front() == '-' || text.front() == '+') return false;
+    if (text.front() == '+') text.remove_prefix(1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(out)) return false;
+    return true;
+}
+
+// Each handler returns an error message, empty when the value is good.
+using Handler = std::function<std::string(Options&, std::string_view)>;
+
+const std::map<std::string, Handler, std::less<>>& valueFlags() {
+    static const std::map<std::string, Handler, std::less<>> flags = {
+        {"--scene",
+         [](Options& o, std::string_view v) -> std::string {
+             if (!parseNumber(v, o.scene) || o.scene < 0) return "a scene index 0 or above";
+             return {};
+         }},
+        {"--level",
+         [](Options& o, std::string_view v) -> std::string {
+             if (!parseNumber(v, o.launch.level)) return "a whole number";
+             return {};
+         }},
+        {"--mode",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v == "mission") o.launch.mode = GameMode::Mission;
+             else if (v == "free") o.launch.mode = GameMode::Free;
+             else return "mission or free";
+             return {};
+         }},
+        {"--script",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v.empty()) return "a file name";
+             o.script = std::string(v);
+             return {};
+         }},
+        {"--seconds",
+         [](Options& o, std::string_view v) -> std::string {
+             double s = 0;
+             if (!parseNumber(v, s) || s < 0) return "seconds, 0 or more";
+             o.seconds = s;
+             return {};
+         }},
+        {"--frame-step",
+         [](Options& o, std::string_view v) -> std::string {
+             double dt = 0;
+             // The clock cuts longer frames, so loop time and game time would part.
+             if (!parseNumber(v, dt) || dt <= 0 || dt > Clock::kMaxFrameStep + 1e-6)
+                 return "seconds above 0 and at most 1/3";
+             o.frameStep = dt;
+             return {};
+         }},
+        {"--data-dir",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v.empty()) return "a folder";
+             o.dataDir = std::string(v);
+             return {};
+         }},
+        {"--content-dir",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v.empty()) return "a folder";
+             o.contentDir = std::string(v);
+             return {};
+         }},
+        {"--seed",
+         [](Options& o, std::string_view v) -> std::string {
+             if (!parseNumber(v, o.seed)) return "a whole number 0 or above";
+             return {};
+         }},
+        {"--log-level",
+         [](Options& o, std::string_view v) -> std::string {
+             if (!log::parseLevel(v, o.logLevel)) return "debug, info, warning, error or off";
+             return {};
+         }},
+    };
+    return flags;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    Options& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (arg == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        auto flag = valueFlags().find(name);
+        if (flag == valueFlags().end()) {
+            result.error = arg.starts_with("-") ? "unknown option " + std::string(arg)
+                                                : "unexpected argument " + std::string(arg);
+            return result;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                result.error = std::string(name) + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        }
+        if (std::string wanted = flag->second(o, *value); !wanted.empty()) {
+            result.error = std::string(name) + " " + std::string(*value) + ": expected " + wanted;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usage() {
+    return R"(Usage: refinery-run [options]
+
+Runs the game. The window is not in this version yet: use --headless.
+
+  --headless           run the frame loop without a window at a fixed frame step
+  --scene N            scene to start in: 0 main menu, 1 selection screens, 2 mission world (default 0)
+  --level N            the selected mission (default 1)
+  --mode mission|free  the game mode (default mission)
+  --script FILE        timed inputs, one a line (see below)
+  --seconds S          stop after S seconds of loop time (default: 1 s after the script's last
+                       input, or 60 s without a script)
+  --frame-step DT      seconds per frame, above 0 and at most 1/3 (default 1/60)
+  --data-dir DIR       folder of the stored settings (default $XDG_DATA_HOME/refinery-run,
+                       else ~/.local/share/refinery-run)
+  --content-dir DIR    content folder (default $REFINERY_RUN_CONTENT, else the built-in one)
+  --seed N             seed of the game's random source (default 1)
+  --log-level LEVEL    debug, info, warning, error or off (default info); the log goes to stderr
+  --help               this text
+
+Script lines: "T COMMAND ..." where T is seconds of loop time (frames x frame step, whatever the
+game clock's speed). An input at T reaches the game at the start of the first frame k (from 0)
+with k x DT >= T; inputs at the same time arrive in file order within that frame. Commands:
+  T tap NAME               press and release the button NAME
+  T press NAME             press the button NAME
+  T release NAME           release the button NAME
+  T key down|up KEY        a key: a, left, escape, space, return, f1, ...
+  T type NAME TEXT...      type TEXT into the input field NAME
+  T slider NAME VALUE      set the slider or scroll bar NAME
+  T call NAME OP [ARG]     call operation OP on the active object NAME, with an optional number
+                           or text argument (the rest of the line)
+  T quit                   end the run
+"#" at the start of a word begins a comment; blank lines are fine.
+
+Headless output: one "event: KIND [DETAIL]" line per notable moment, then
+"result: level=N outcome=won|time-over|game-over|level-over|none" (from the last dialog).
+Exit status: 0 normal end, 1 internal error, 2 bad arguments or script, 3 bad content.
+)";
+}
+
+std::filesystem::path contentDirFor(const Options& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    if (const char* env = std::getenv("REFINERY_RUN_CONTENT"); env && *env) return env;
+    return RR_CONTENT_DIR;
+}
+
+std::filesystem::path settingsPathFor(const Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir / "settings.db";
+    return defaultSettingsPath();
+}
+
+}  // namespace rr::app

@@ -1,0 +1,43 @@
+#include "app/run.h"
+
+#include <exception>
+
+#include "app/windowed.h"
+
+namespace rr::app {
+
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HeadlessHooks& hooks) {
+    auto bad = [&](const std::string& message) {
+        err << "refinery-run: " << message << "\n(refinery-run --help lists the options)\n";
+        return static_cast<int>(ExitStatus::BadArguments);
+    };
+    try {
+        ParsedOptions parsed = parseOptions(args);
+        if (!parsed.ok()) return bad(parsed.error);
+        const Options& options = parsed.options;
+        if (options.help) {
+            out << usage();
+            return 0;
+        }
+        log::setLevel(options.logLevel);
+        if (!options.headless) return runWindowed(options, out, err);
+
+        Script script;
+        if (!options.script.empty()) {
+            ParsedScript loaded = loadScript(options.script);
+            if (!loaded.ok()) {
+                for (const auto& e : loaded.errors) err << "refinery-run: " << e.text() << '\n';
+                return static_cast<int>(ExitStatus::BadArguments);
+            }
+            script = std::move(loaded.script);
+        }
+        return static_cast<int>(runHeadless(options, script, out, err, hooks).status);
+    } catch (const std::exception& e) {
+        err << "refinery-run: internal error: " << e.what() << '\n';
+    } catch (...) {
+        err << "refinery-run: internal error\n";
+    }
+    return static_cast<int>(ExitStatus::InternalError);
+}
+
+}  // namespace rr::app

@@ -1,0 +1,200 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace rr::app {
+
+namespace {
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits a line into words; a '#' that starts a word ends the line. Empty error when fine.
+std::string splitWords(std::string_view line, std::vector<Word>& words) {
+    size_t i = 0;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (i < line.size()) {
+        if (space(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        if (line[i] == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) return "a quote is not closed";
+            words.push_back({std::string(line.substr(i + 1, close - i - 1)), true});
+            i = close + 1;
+            if (i < line.size() && !space(line[i])) return "a closing quote must end its word";
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && !space(line[end])) ++end;
+        words.push_back({std::string(line.substr(i, end - i)), false});
+        i = end;
+    }
+    return {};
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    std::string_view t = text;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty()) return false;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(out);
+}
+
+std::string joinFrom(const std::vector<Word>& words, size_t from) {
+    std::string out;
+    for (size_t i = from; i < words.size(); ++i) {
+        if (i > from) out += ' ';
+        out += words[i].text;
+    }
+    return out;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Fills `out` with the line's inputs (a tap gives two); returns an error, empty when fine.
+std::string parseCommand(const std::vector<Word>& w, std::vector<InputEvent>& out) {
+    using K = InputEvent::Kind;
+    const std::string& cmd = w[1].text;
+    size_t n = w.size() - 2;  // words after the command
+    auto exactly = [&](size_t count, const char* what) -> std::string {
+        if (n < count) return cmd + " needs " + what;
+        if (n > count) return cmd + " takes " + what + ", not also '" + joinFrom(w, 2 + count) + "'";
+        return {};
+    };
+    if (cmd == "tap" || cmd == "press" || cmd == "release") {
+        if (auto e = exactly(1, "a button name"); !e.empty()) return e;
+        if (cmd != "release") out.push_back({K::PressButton, w[2].text});
+        if (cmd != "press") out.push_back({K::ReleaseButton, w[2].text});
+        return {};
+    }
+    if (cmd == "key") {
+        if (auto e = exactly(2, "down or up and a key"); !e.empty()) return e;
+        if (w[2].text != "down" && w[2].text != "up") return "key needs down or up, not '" + w[2].text + "'";
+        out.push_back({w[2].text == "down" ? K::KeyDown : K::KeyUp, lower(w[3].text)});
+        return {};
+    }
+    if (cmd == "type") {
+        if (n < 1) return "type needs a field name and the text";
+        InputEvent e{K::TypeText, w[2].text};
+        e.text = joinFrom(w, 3);
+        out.push_back(std::move(e));
+        return {};
+    }
+    if (cmd == "slider") {
+        if (auto e = exactly(2, "a slider name and a value"); !e.empty()) return e;
+        InputEvent e{K::SetSlider, w[2].text};
+        double v = 0;
+        if (w[3].quoted || !parseDouble(w[3].text, v)) return "slider value '" + w[3].text + "' is not a number";
+        e.value = static_cast<float>(v);
+        out.push_back(std::move(e));
+        return {};
+    }
+    if (cmd == "call") {
+        if (n < 2) return "call needs an object name and an operation";
+        InputEvent e{K::CallOperation, w[2].text};
+        e.text = w[3].text;
+        double number = 0;
+        if (n == 3 && !w[4].quoted && parseDouble(w[4].text, number)) e.arg = number;
+        else if (n >= 3) e.arg = joinFrom(w, 4);
+        out.push_back(std::move(e));
+        return {};
+    }
+    if (cmd == "quit") {
+        if (auto e = exactly(0, "nothing"); !e.empty()) return e;
+        out.push_back({K::Quit});
+        return {};
+    }
+    return "unknown command '" + cmd + "' (tap, press, release, key, type, slider, call, quit)";
+}
+
+}  // namespace
+
+std::string ScriptError::text() const { return source + ":" + std::to_string(line) + ": " + message; }
+
+double Script::endTime() const { return inputs.empty() ? 0.0 : inputs.back().time; }
+
+ParsedScript parseScript(std::string_view text, std::string source) {
+    ParsedScript result;
+    result.script.source = source;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        auto fail = [&](std::string message) { result.errors.push_back({source, lineNo, std::move(message)}); };
+
+        std::vector<Word> words;
+        if (auto e = splitWords(line, words); !e.empty()) {
+            fail(e);
+            continue;
+        }
+        if (words.empty()) continue;
+        double time = 0;
+        if (words[0].quoted || !parseDouble(words[0].text, time) || time < 0) {
+            fail("'" + words[0].text + "' is not a time (seconds, 0 or more)");
+            continue;
+        }
+        if (words.size() < 2) {
+            fail("a command must follow the time");
+            continue;
+        }
+        std::vector<InputEvent> events;
+        if (auto e = parseCommand(words, events); !e.empty()) {
+            fail(e);
+            continue;
+        }
+        for (auto& e : events) result.script.inputs.push_back({time, lineNo, std::move(e)});
+    }
+    std::stable_sort(result.script.inputs.begin(), result.script.inputs.end(),
+                     [](const TimedInput& a, const TimedInput& b) { return a.time < b.time; });
+    return result;
+}
+
+ParsedScript loadScript(const std::filesystem::path& file) {
+    auto unreadable = [&](const std::string& why) {
+        ParsedScript result;
+        result.script.source = file.string();
+        result.errors.push_back({file.string(), 0, why});
+        return result;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return unreadable("no such script file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return unreadable("cannot open the script");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return unreadable("cannot read the script");
+    return parseScript(text.str(), file.string());
+}
+
+unsigned long long deliveryFrame(double time, double frameStep) {
+    if (time <= 0 || frameStep <= 0) return 0;
+    // A millionth of a frame of slack, so that "0.3" at a step of 0.1 is frame 3, not 4.
+    double frames = std::ceil(time / frameStep - 1e-6);
+    return frames <= 0 ? 0 : static_cast<unsigned long long>(frames);
+}
+
+ScriptPlayer::ScriptPlayer(const Script& script, double frameStep) : script_(script), frameStep_(frameStep) {}
+
+void ScriptPlayer::feed(Input& input, unsigned long long frame) {
+    while (next_ < script_.inputs.size() && deliveryFrame(script_.inputs[next_].time, frameStep_) <= frame)
+        input.push(script_.inputs[next_++].event);
+}
+
+}  // namespace rr::app

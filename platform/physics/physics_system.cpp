@@ -1,0 +1,281 @@
+// The system in the frame, and the queries: ray casts, sphere overlaps.
+#include "platform/physics/physics_system.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/core/log.h"
+#include "platform/physics/bullet_access.h"
+#include "platform/physics/internal.h"
+
+namespace rr {
+
+namespace physics_detail {
+
+namespace {
+
+RecBase* handleOf(const btCollisionObject* o) {
+    if (!o) return nullptr;
+    int k = o->getUserIndex();
+    if (k != int(RecKind::Body) && k != int(RecKind::Collider)) return nullptr;
+    return static_cast<RecBase*>(o->getUserPointer());
+}
+
+constexpr float kLongestRay = 1e5f;
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int child;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    std::vector<Hit> hits;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A compound reports its child's index as the triangle index.
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        hits.push_back({r.m_collisionObject, child, r.m_hitFraction, n});
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // keep every hit
+    }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    std::vector<std::pair<const btCollisionObject*, int>> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        if (w0->getCollisionObject() == probe) found.emplace_back(w1->getCollisionObject(), i1);
+        else found.emplace_back(w0->getCollisionObject(), i0);
+        return 0;
+    }
+};
+
+bool selectable(const Collider& c, unsigned mask, const Object* ignore) {
+    if (!(mask & layerBit(c.object().layer()))) return false;
+    if (ignore && (&c.object() == ignore || ignore->isAncestorOf(c.object()))) return false;
+    return true;
+}
+
+}  // namespace
+
+Collider* Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
+    RecBase* h = handleOf(o);
+    if (!h) return nullptr;
+    if (h->kind == RecKind::Collider) {
+        auto* r = static_cast<ColliderRec*>(h);
+        return r->live && r->placed ? r->col : nullptr;
+    }
+    auto* b = static_cast<BodyRec*>(h);
+    if (b->parts.empty()) return nullptr;
+    if (!b->direct && childIndex >= 0 && childIndex < int(b->parts.size())) return b->parts[size_t(childIndex)]->col;
+    return b->parts[0]->col;
+}
+
+btTransform Impl::shapeWorldPose(const ColliderRec& r) const {
+    if (r.object && r.objectInWorld) return r.object->getWorldTransform();
+    if (r.owner) {
+        const btTransform& body = r.owner->body->getWorldTransform();
+        if (r.owner->direct || r.partIndex < 0) return body;
+        return body * r.owner->compound->getChildTransform(r.partIndex);
+    }
+    return btTransform::getIdentity();
+}
+
+bool Impl::containsPoint(const ColliderRec& r, const btVector3& p) const {
+    if (!r.shape || !r.shape->isConvex()) return false;
+    btGjkEpaSolver2::sResults res;
+    btScalar d = btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(r.shape.get()),
+                                                 shapeWorldPose(r), res);
+    return d < 0;
+}
+
+std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask, const Object* ignore,
+                                      bool all) {
+    std::vector<RaycastHit> out;
+    Vec3 d = dir.normalized();
+    if (d.sqrLength() == 0 || !(maxDistance > 0)) return out;
+    float length = std::min(maxDistance, kLongestRay);
+    flush();
+    syncFromObjects(false);
+    refreshAabbs();
+    btVector3 from = toBt(origin), to = toBt(origin + d * length);
+    RayCollector rc;
+    dyn.rayTest(from, to, rc);
+    std::sort(rc.hits.begin(), rc.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+    std::unordered_set<const Collider*> seen;
+    for (const auto& h : rc.hits) {
+        Collider* c = colliderOf(h.object, h.child);
+        if (!c || !seen.insert(c).second) continue;
+        if (!selectable(*c, mask, ignore)) continue;
+        ColliderRec* r = Access::rec(*c);
+        if (!r || containsPoint(*r, from)) continue;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.object = &c->object();
+        hit.rigidbody = r->owner ? r->owner->rb : nullptr;
+        hit.distance = float(h.fraction) * length;
+        hit.point = origin + d * hit.distance;
+        hit.normal = toRr(h.normal.length2() > 0 ? h.normal.normalized() : h.normal);
+        out.push_back(hit);
+        if (!all) break;
+    }
+    return out;
+}
+
+std::vector<Collider*> Impl::overlapSphere(Vec3 center, float radius, unsigned mask) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) return out;
+    flush();
+    syncFromObjects(false);
+    refreshAabbs();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    OverlapCollector cb;
+    cb.probe = &probe;
+    dyn.contactTest(&probe, cb);
+    std::unordered_set<const Collider*> seen;
+    for (auto [obj, child] : cb.found) {
+        Collider* c = colliderOf(obj, child);
+        if (c && selectable(*c, mask, nullptr) && seen.insert(c).second) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+PhysicsSystem::PhysicsSystem(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+Vec3 PhysicsSystem::gravity() const { return impl_->gravity; }
+
+void PhysicsSystem::setGravity(Vec3 g) {
+    impl_->gravity = g;
+    impl_->dyn.setGravity(toBt(g));
+    for (auto& b : impl_->bodyRecs)
+        if (Rigidbody* rb = b->ref.get(); rb && rb->useGravity()) {
+            b->body->setGravity(toBt(g));
+            if (b->inWorld && !b->kinematic) b->body->activate(true);
+        }
+}
+
+Vec2 PhysicsSystem::gravity2D() const {
+    b2Vec2 g = impl_->world2d.GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsSystem::setGravity2D(Vec2 g) {
+    impl_->world2d.SetGravity(b2Vec2(g.x, g.y));
+    for (Body2DRec* b : impl_->bodies2d) b->body->SetAwake(true);
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
+                                                 const Object* ignore) {
+    auto hits = impl_->raycast(origin, direction, maxDistance, layerMask, ignore, false);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
+                                                  const Object* ignore) {
+    return impl_->raycast(origin, direction, maxDistance, layerMask, ignore, true);
+}
+
+std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, unsigned layerMask) {
+    return impl_->overlapSphere(center, radius, layerMask);
+}
+
+void PhysicsSystem::syncTransforms() {
+    impl_->flush();
+    impl_->syncFromObjects(false);
+    impl_->refreshAabbs();
+}
+
+size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsSystem::colliderCount() const {
+    size_t parts = 0;
+    for (const BodyRec* b : impl_->bodies) parts += b->parts.size();
+    return parts + impl_->standalone.size();
+}
+size_t PhysicsSystem::body2DCount() const { return impl_->bodies2d.size(); }
+
+void PhysicsSystem::beginFrame(World&) { impl_->sweep(); }
+
+void PhysicsSystem::physicsStep(World&, float step) {
+    if (!(step > 0)) return;
+    impl_->step(step);
+    impl_->step2D(step);
+}
+
+void PhysicsSystem::componentLive(Component& c, bool live) {
+    if (auto* col = dynamic_cast<Collider*>(&c)) impl_->colliderLive(*col, live);
+    else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) impl_->bodyLive(*rb, live);
+    else if (auto* col2 = dynamic_cast<Collider2D*>(&c)) impl_->collider2DLive(*col2, live);
+    else if (auto* rb2 = dynamic_cast<Rigidbody2D*>(&c)) impl_->body2DLive(*rb2, live);
+}
+
+void PhysicsSystem::endFrame(World&) { impl_->sweep(); }
+
+namespace {
+void takeInTree(PhysicsSystem& sys, Object& o) {
+    if (o.destroyed()) return;
+    for (const auto& c : o.components())
+        if (c->isActiveAndEnabled()) sys.componentLive(*c, true);
+    for (Object* child : o.children()) takeInTree(sys, *child);
+}
+}  // namespace
+
+PhysicsSystem& installPhysics(World& world) {
+    if (PhysicsSystem* existing = world.service<PhysicsSystem>()) return *existing;
+    linkPhysicsComponents();
+    PhysicsSystem& sys = world.provide<PhysicsSystem>(std::make_shared<PhysicsSystem>(world));
+    world.addSystem(&sys);
+    for (Object* root : world.roots()) takeInTree(sys, *root);
+    return sys;
+}
+
+// ---- access for engine packages that drive Bullet themselves ----
+
+namespace bullet {
+
+btDiscreteDynamicsWorld& dynamicsWorld(PhysicsSystem& system) { return system.impl().dyn; }
+
+btRigidBody* body(Rigidbody& rb) {
+    BodyRec* b = Access::rec(rb);
+    if (!b || !b->live) return nullptr;
+    if (b->pending)
+        if (Impl* im = implOf(rb.world())) im->flush();
+    return b->inWorld ? b->body.get() : nullptr;
+}
+
+btTransform bodyFrame(Rigidbody& rb) {
+    BodyRec* b = Access::rec(rb);
+    if (!b) return btTransform::getIdentity();
+    if (b->pending)
+        if (Impl* im = implOf(rb.world())) im->flush();
+    return b->com;
+}
+
+Collider* colliderOf(PhysicsSystem& system, const btCollisionObject* object, int childIndex) {
+    return system.impl().colliderOf(object, childIndex);
+}
+
+bool isTrigger(const btCollisionObject* object) {
+    RecBase* h = handleOf(object);
+    return h && h->kind == RecKind::Collider && static_cast<ColliderRec*>(h)->trigger;
+}
+
+}  // namespace bullet
+
+}  // namespace rr

@@ -1,0 +1,660 @@
+// The 3D world: records for bodies and colliders, placing them in Bullet, stepping, write-back.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/physics/internal.h"
+
+namespace rr::physics_detail {
+
+namespace {
+
+RecBase* handleOf(const btCollisionObject* o) {
+    if (!o) return nullptr;
+    int k = o->getUserIndex();
+    if (k != int(RecKind::Body) && k != int(RecKind::Collider)) return nullptr;
+    return static_cast<RecBase*>(o->getUserPointer());
+}
+
+BodyRec* ownerOf(RecBase* h) {
+    if (h->kind == RecKind::Body) return static_cast<BodyRec*>(h);
+    return static_cast<ColliderRec*>(h)->owner;
+}
+
+bool isTriggerRec(const RecBase* h) {
+    return h->kind == RecKind::Collider && static_cast<const ColliderRec*>(h)->trigger;
+}
+
+template <class T>
+void listAdd(std::vector<T*>& list, T& rec) {
+    if (rec.listIndex >= 0) return;
+    rec.listIndex = int(list.size());
+    list.push_back(&rec);
+}
+
+template <class T>
+void listRemove(std::vector<T*>& list, T& rec) {
+    if (rec.listIndex < 0) return;
+    size_t i = size_t(rec.listIndex);
+    list[i] = list.back();
+    list[i]->listIndex = int(i);
+    list.pop_back();
+    rec.listIndex = -1;
+}
+
+std::vector<const Object*> chainOf(const Object& o) {
+    std::vector<const Object*> chain;
+    for (const Object* p = &o; p; p = p->parent()) chain.push_back(p);
+    return chain;
+}
+
+bool chainSame(const std::vector<const Object*>& chain, const Object& o) {
+    size_t i = 0;
+    for (const Object* p = &o; p; p = p->parent(), ++i)
+        if (i >= chain.size() || chain[i] != p) return false;
+    return i == chain.size();
+}
+
+bool sameTransform(const btTransform& a, const btTransform& b) {
+    const float eps = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+    for (int r = 0; r < 3; ++r)
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > eps * eps) return false;
+    return true;
+}
+
+int depthOf(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+float shapeVolume(const btCollisionShape& s) {
+    btVector3 mn, mx;
+    s.getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 e = mx - mn;
+    return std::max(float(e.x() * e.y() * e.z()), 1e-6f);
+}
+
+// Drag as a fraction of speed lost per second, for this step length (a drag d slows by 1 / (1 + d·dt)
+// each step).
+float dampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.f - std::pow(1.f + drag * dt, -1.f / dt), 0.f, 1.f);
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    RecBase* h0 = handleOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    RecBase* h1 = handleOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!h0 || !h1)  // not ours (engine packages may add objects of their own)
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    BodyRec* b0 = ownerOf(h0);
+    BodyRec* b1 = ownerOf(h1);
+    if (b0 && b0 == b1) return false;
+    // Triggers report whenever a body takes part, kinematic ones included.
+    if (isTriggerRec(h0) || isTriggerRec(h1)) return b0 || b1;
+    // Solid shapes meet only where something is simulated.
+    return (b0 && !b0->kinematic) || (b1 && !b1->kinematic);
+}
+
+Impl::Impl(World& w) : world(w) {
+    dyn.setGravity(toBt(gravity));
+    dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static scenery is refreshed by hand when it moves.
+    dyn.setForceUpdateAllAabbs(false);
+}
+
+Impl::~Impl() {
+    // The World frees its objects before its services: touch no component whose life has ended.
+    for (auto& b : bodyRecs) {
+        if (b->inWorld) dyn.removeRigidBody(b->body.get());
+        if (Rigidbody* rb = b->ref.get()) Access::link(*rb) = nullptr;
+    }
+    for (auto& c : colliderRecs) {
+        if (c->objectInWorld) dyn.removeCollisionObject(c->object.get());
+        if (Collider* col = c->ref.get()) Access::link(*col) = nullptr;
+    }
+    for (auto& b : body2DRecs)
+        if (Rigidbody2D* rb = b->ref.get()) Access::link(*rb) = nullptr;
+    for (auto& c : collider2DRecs)
+        if (Collider2D* col = c->ref.get()) Access::link(*col) = nullptr;
+}
+
+// ---- records ----
+
+BodyRec& Impl::bodyRecFor(Rigidbody& rb) {
+    BodyRec*& link = Access::link(rb);
+    if (link) return *link;
+    auto rec = std::make_unique<BodyRec>();
+    rec->serial = nextSerial++;
+    rec->ref = &rb;
+    rec->rb = &rb;
+    rec->compound = std::make_unique<btCompoundShape>();
+    float mass = std::max(rb.mass(), 1e-4f);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec->compound.get(), btVector3(1, 1, 1) * (0.1f * mass));
+    rec->body = std::make_unique<btRigidBody>(info);
+    rec->body->setUserPointer(static_cast<RecBase*>(rec.get()));
+    rec->body->setUserIndex(int(RecKind::Body));
+    link = rec.get();
+    bodyRecs.push_back(std::move(rec));
+    return *link;
+}
+
+ColliderRec& Impl::colliderRecFor(Collider& c) {
+    ColliderRec*& link = Access::link(c);
+    if (link) return *link;
+    auto rec = std::make_unique<ColliderRec>();
+    rec->serial = nextSerial++;
+    rec->ref = &c;
+    rec->col = &c;
+    link = rec.get();
+    colliderRecs.push_back(std::move(rec));
+    return *link;
+}
+
+void Impl::queueResolve(ColliderRec& r) {
+    if (!r.pending) {
+        r.pending = true;
+        toResolve.push_back(&r);
+    }
+    pendingWork = true;
+}
+
+void Impl::queueRebuild(BodyRec& b) {
+    if (!b.pending) {
+        b.pending = true;
+        toRebuild.push_back(&b);
+    }
+    pendingWork = true;
+}
+
+void Impl::queueSubtree(Object& o) {
+    for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()))
+            if (ColliderRec* r = Access::rec(*c); r && r->live) queueResolve(*r);
+    for (Object* child : o.children())
+        if (!child->destroyed()) queueSubtree(*child);
+}
+
+void Impl::colliderLive(Collider& c, bool live) {
+    ColliderRec& r = colliderRecFor(c);
+    r.live = live;
+    if (live) {
+        queueResolve(r);
+    } else {
+        detach(r);
+        dropPairs(&c);
+    }
+}
+
+void Impl::bodyLive(Rigidbody& rb, bool live) {
+    BodyRec& b = bodyRecFor(rb);
+    b.live = live;
+    if (live) {
+        b.body->setLinearVelocity(toBt(Access::storedVelocity(rb)));
+        b.body->setAngularVelocity(toBt(Access::storedAngularVelocity(rb)));
+        queueSubtree(rb.object());
+        queueRebuild(b);
+        return;
+    }
+    // Its colliders go to another body above them, or become static.
+    for (ColliderRec* p : b.parts) {
+        p->placed = false;
+        p->owner = nullptr;
+        p->partIndex = -1;
+        queueResolve(*p);
+    }
+    b.parts.clear();
+    auto triggers = b.triggers;
+    for (ColliderRec* t : triggers) {
+        detach(*t);
+        queueResolve(*t);
+    }
+    b.triggers.clear();
+    takeOut(b);
+    dropPairs(&rb);
+    // A body switched back on starts at rest.
+    Access::storedVelocity(rb) = {};
+    Access::storedAngularVelocity(rb) = {};
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+    b.movePosition.reset();
+    b.moveRotation.reset();
+    b.angularAcceleration.setZero();
+}
+
+void Impl::dropPairs(const void* who) {
+    std::erase_if(triggerPairs, [&](TriggerPair& p) {
+        if (p.trigger == who || p.otherActor == who) return true;
+        if (p.other == who) p.other = nullptr;
+        return false;
+    });
+    std::erase_if(contactPairs, [&](ContactPair& p) {
+        if (p.actorA == who || p.actorB == who) return true;
+        if (p.a == who) p.a = nullptr;
+        if (p.b == who) p.b = nullptr;
+        return false;
+    });
+}
+
+BodyRec* Impl::findOwner(Collider& c) {
+    for (Object* o = &c.object(); o; o = o->parent()) {
+        for (const auto& comp : o->components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+            if (!rb) continue;
+            if (BodyRec* b = Access::rec(*rb); b && b->live) return b;
+        }
+    }
+    return nullptr;
+}
+
+void Impl::flush() {
+    for (int round = 0; round < 8 && pendingWork; ++round) {
+        pendingWork = false;
+        auto resolves = std::move(toResolve);
+        toResolve.clear();
+        for (ColliderRec* r : resolves) {
+            r->pending = false;
+            resolve(*r);
+        }
+        auto rebuilds = std::move(toRebuild);
+        toRebuild.clear();
+        for (BodyRec* b : rebuilds) {
+            b->pending = false;
+            rebuild(*b);
+        }
+    }
+    flush2D();
+}
+
+void Impl::detach(ColliderRec& r) {
+    if (!r.placed) return;
+    if (r.objectInWorld) {
+        dyn.removeCollisionObject(r.object.get());
+        r.objectInWorld = false;
+        listRemove(standalone, r);
+    }
+    if (BodyRec* b = r.owner) {
+        if (r.trigger) {
+            std::erase(b->triggers, &r);
+        } else {
+            std::erase(b->parts, &r);
+            takeOut(*b);
+            queueRebuild(*b);
+        }
+    }
+    r.owner = nullptr;
+    r.placed = false;
+    r.partIndex = -1;
+}
+
+void Impl::takeOut(BodyRec& b) {
+    if (b.inWorld) {
+        dyn.removeRigidBody(b.body.get());
+        b.inWorld = false;
+        listRemove(bodies, b);
+    }
+    // The old shape may hold parts that are about to go.
+    auto fresh = std::make_unique<btCompoundShape>();
+    b.body->setCollisionShape(fresh.get());
+    b.compound = std::move(fresh);
+    b.direct = false;
+    for (ColliderRec* p : b.parts) p->partIndex = -1;
+}
+
+void Impl::resolve(ColliderRec& r) {
+    detach(r);
+    Collider* c = r.ref.get();
+    if (!c || !r.live) return;
+    BodyRec* owner = findOwner(*c);
+    bool trigger = c->isTrigger();
+    bool hull = owner != nullptr || trigger;
+    Vec3 scale = c->transform().lossyScale();
+    if (r.shapeDirty || !r.shape || hull != r.hull || !approx(scale, r.builtScale, 1e-5f)) {
+        r.shapeDirty = false;
+        if (r.object) r.object->setCollisionShape(nullptr);
+        if (!buildShape(r, *c, hull)) return;
+    }
+    r.trigger = trigger;
+    r.owner = owner;
+    r.chain = chainOf(c->object());
+    r.seenChange = c->transform().changeCount();
+    r.placed = true;
+    if (owner && !trigger) {
+        owner->parts.push_back(&r);
+        queueRebuild(*owner);
+        return;
+    }
+    if (!r.object) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setUserPointer(static_cast<RecBase*>(&r));
+        r.object->setUserIndex(int(RecKind::Collider));
+    }
+    r.object->setCollisionShape(r.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    r.object->setFriction(0.6f);
+    r.object->setWorldTransform(poseOf(c->transform()) * r.local);
+    r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
+    dyn.addCollisionObject(r.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    // Triggers stay awake so they see sleeping bodies; scenery sleeps and is refreshed when moved.
+    r.object->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    r.objectInWorld = true;
+    listAdd(standalone, r);
+    if (owner) owner->triggers.push_back(&r);
+}
+
+void Impl::rebuild(BodyRec& b) {
+    if (b.inWorld) {
+        dyn.removeRigidBody(b.body.get());
+        b.inWorld = false;
+        listRemove(bodies, b);
+    }
+    Rigidbody* rb = b.ref.get();
+    if (!rb || !b.live) return;
+    Object& bo = rb->object();
+    btTransform objectPose = poseOf(bo.transform());
+    btTransform objectInv = objectPose.inverse();
+    std::vector<btTransform> poses;
+    poses.reserve(b.parts.size());
+    for (ColliderRec* p : b.parts) {
+        p->relative = objectInv * poseOf(p->col->transform());
+        p->seenChange = p->col->transform().changeCount();
+        poses.push_back(p->relative * p->local);
+    }
+    float mass = std::max(rb->mass(), 1e-4f);
+    bool custom = Access::customCenterOfMass(*rb);
+    btTransform customCom(btQuaternion::getIdentity(), toBt(rb->centerOfMass()));
+    btVector3 inertia(0, 0, 0);
+    auto compound = std::make_unique<btCompoundShape>(true, int(b.parts.size()));
+    btCollisionShape* shape = compound.get();
+    b.direct = false;
+    if (b.parts.empty()) {
+        b.com = custom ? customCom : btTransform::getIdentity();
+        inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    } else if (b.parts.size() == 1 && !custom) {
+        b.direct = true;
+        b.com = poses[0];
+        b.parts[0]->partIndex = 0;
+        b.parts[0]->shape->calculateLocalInertia(mass, inertia);
+        shape = b.parts[0]->shape.get();
+    } else {
+        for (size_t i = 0; i < b.parts.size(); ++i) compound->addChildShape(poses[i], b.parts[i]->shape.get());
+        if (custom) {
+            b.com = customCom;
+        } else {
+            std::vector<btScalar> masses(b.parts.size());
+            float total = 0;
+            for (size_t i = 0; i < b.parts.size(); ++i) total += (masses[i] = shapeVolume(*b.parts[i]->shape));
+            for (auto& m : masses) m = mass * m / total;
+            btTransform principal;
+            compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+            b.com = principal;
+        }
+        btTransform comInv = b.com.inverse();
+        for (size_t i = 0; i < b.parts.size(); ++i) {
+            compound->updateChildTransform(int(i), comInv * poses[i], false);
+            b.parts[i]->partIndex = int(i);
+        }
+        compound->recalculateLocalAabb();
+        if (custom) compound->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody& body = *b.body;
+    body.setCollisionShape(shape);
+    b.compound = std::move(compound);
+
+    bool released = b.kinematic && !rb->isKinematic();
+    b.kinematic = rb->isKinematic();
+    if (released) {
+        // Code and tweens moved it; the simulation takes it over from rest.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (b.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                               btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        body.setMassProps(mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() &
+                               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+    }
+    btTransform pose = objectPose * b.com;
+    body.setCenterOfMassTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    if (b.kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    applyBodySettings(b);
+    // Fast bodies sweep their motion so that they do not pass through thin scenery.
+    btVector3 mn, mx;
+    shape->getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 ext = mx - mn;
+    float smallest = float(std::min({ext.x(), ext.y(), ext.z()}));
+    if (!b.kinematic && smallest > 1e-3f) {
+        body.setCcdMotionThreshold(0.5f * smallest);
+        body.setCcdSweptSphereRadius(0.4f * smallest);
+    } else {
+        body.setCcdMotionThreshold(0);
+    }
+    dyn.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    body.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    b.inWorld = true;
+    b.wasSleeping = false;
+    b.seenChange = bo.transform().changeCount();
+    b.depth = depthOf(bo);
+    listAdd(bodies, b);
+    bodyOrderDirty = true;
+    aabbsStale = true;
+}
+
+void Impl::applyBodySettings(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(rb.useGravity() ? toBt(gravity) : btVector3(0, 0, 0));
+    unsigned c = rb.constraints();
+    auto factor = [&](unsigned bit) { return (c & bit) ? btScalar(0) : btScalar(1); };
+    btVector3 linear(factor(FreezePositionX), factor(FreezePositionY), factor(FreezePositionZ));
+    btVector3 angular(factor(FreezeRotationX), factor(FreezeRotationY), factor(FreezeRotationZ));
+    body.setLinearFactor(linear);
+    body.setAngularFactor(angular);
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
+    float sleep = std::max(rb.sleepThreshold(), 0.f);
+    body.setSleepingThresholds(sleep, sleep);
+    body.setFriction(0.6f);
+    b.dampStep = -1;
+    body.updateInertiaTensor();
+}
+
+void Impl::applyDamping(BodyRec& b, float step) {
+    Rigidbody& rb = *b.rb;
+    if (b.dampStep == step && b.dampDrag == rb.drag() && b.dampAngular == rb.angularDrag()) return;
+    b.dampStep = step;
+    b.dampDrag = rb.drag();
+    b.dampAngular = rb.angularDrag();
+    b.body->setDamping(dampingFor(rb.drag(), step), dampingFor(rb.angularDrag(), step));
+}
+
+void Impl::sweep() {
+    std::vector<ColliderRec*> deadColliders;
+    for (auto& r : colliderRecs)
+        if (r->ref.expired() || !r->ref.rawAddress()) deadColliders.push_back(r.get());
+    for (ColliderRec* r : deadColliders) deleteCollider(*r);
+    std::vector<BodyRec*> deadBodies;
+    for (auto& b : bodyRecs)
+        if (b->ref.expired() || !b->ref.rawAddress()) deadBodies.push_back(b.get());
+    for (BodyRec* b : deadBodies) deleteBody(*b);
+    sweep2D();
+}
+
+void Impl::deleteCollider(ColliderRec& r) {
+    r.live = false;
+    detach(r);
+    dropPairs(r.col);
+    std::erase(toResolve, &r);
+    if (r.objectInWorld) dyn.removeCollisionObject(r.object.get());
+    std::erase_if(colliderRecs, [&](const std::unique_ptr<ColliderRec>& p) { return p.get() == &r; });
+}
+
+void Impl::deleteBody(BodyRec& b) {
+    b.live = false;
+    for (ColliderRec* p : b.parts) {
+        p->placed = false;
+        p->owner = nullptr;
+        p->partIndex = -1;
+        queueResolve(*p);
+    }
+    b.parts.clear();
+    auto triggers = b.triggers;
+    for (ColliderRec* t : triggers) {
+        detach(*t);
+        queueResolve(*t);
+    }
+    takeOut(b);
+    dropPairs(b.rb);
+    std::erase(toRebuild, &b);
+    std::erase_if(bodyRecs, [&](const std::unique_ptr<BodyRec>& p) { return p.get() == &b; });
+}
+
+// ---- stepping ----
+
+void Impl::syncFromObjects(bool forStep) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        Rigidbody& rb = *b.rb;
+        Transform& t = rb.transform();
+        if (forStep && (b.movePosition || b.moveRotation)) {
+            if (b.movePosition) t.setPosition(*b.movePosition);
+            if (b.moveRotation) t.setRotation(*b.moveRotation);
+            b.movePosition.reset();
+            b.moveRotation.reset();
+        }
+        unsigned long long cc = t.changeCount();
+        if (cc != b.seenChange) {
+            b.seenChange = cc;
+            btTransform pose = poseOf(t) * b.com;
+            if (b.kinematic) {
+                // The interpolation pose stays behind, so the step gives the body this move's velocity.
+                b.body->setWorldTransform(pose);
+            } else {
+                b.body->setCenterOfMassTransform(pose);
+                b.body->setInterpolationWorldTransform(pose);
+                b.body->activate(true);
+            }
+            aabbsStale = true;
+            Vec3 scale = t.lossyScale();
+            for (ColliderRec* p : b.parts)
+                if (&p->col->object() == &rb.object() && !approx(scale, p->builtScale, 1e-5f)) {
+                    p->shapeDirty = true;
+                    queueResolve(*p);
+                }
+        }
+        for (ColliderRec* p : b.parts) {
+            Collider& pc = *p->col;
+            if (&pc.object() == &rb.object()) continue;
+            unsigned long long pcc = pc.transform().changeCount();
+            if (pcc == p->seenChange) continue;
+            p->seenChange = pcc;
+            bool scaled = !approx(pc.transform().lossyScale(), p->builtScale, 1e-5f);
+            if (scaled || !chainSame(p->chain, pc.object())) {
+                p->shapeDirty = p->shapeDirty || scaled;
+                queueResolve(*p);
+                continue;
+            }
+            btTransform rel = poseOf(t).inverse() * poseOf(pc.transform());
+            if (sameTransform(rel, p->relative)) continue;
+            if (b.direct || p->partIndex < 0) {
+                queueRebuild(b);
+            } else {
+                p->relative = rel;
+                b.compound->updateChildTransform(p->partIndex, b.com.inverse() * rel * p->local, true);
+                aabbsStale = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < standalone.size(); ++i) {
+        ColliderRec& s = *standalone[i];
+        Collider& c = *s.col;
+        unsigned long long cc = c.transform().changeCount();
+        if (cc == s.seenChange) continue;
+        s.seenChange = cc;
+        bool scaled = !approx(c.transform().lossyScale(), s.builtScale, 1e-5f);
+        if (scaled || !chainSame(s.chain, c.object())) {
+            s.shapeDirty = s.shapeDirty || scaled;
+            queueResolve(s);
+            continue;
+        }
+        s.object->setWorldTransform(poseOf(c.transform()) * s.local);
+        dyn.updateSingleAabb(s.object.get());
+    }
+    if (pendingWork) flush();
+}
+
+void Impl::writeBack() {
+    if (bodyOrderDirty) {
+        // Parents before children, so that a child's world pose is written into a placed parent.
+        std::stable_sort(bodies.begin(), bodies.end(), [](const BodyRec* a, const BodyRec* b) { return a->depth < b->depth; });
+        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = int(i);
+        bodyOrderDirty = false;
+    }
+    std::vector<BodyRec*> written;
+    written.reserve(bodies.size());
+    for (BodyRec* b : bodies) {
+        if (b->kinematic) {
+            b->preVelocity = b->body->getLinearVelocity();
+            continue;
+        }
+        bool sleeping = !b->body->isActive();
+        if (sleeping && b->wasSleeping) continue;
+        b->wasSleeping = sleeping;
+        btTransform pose = b->body->getWorldTransform() * b->com.inverse();
+        Transform& t = b->rb->transform();
+        t.setPosition(toRr(pose.getOrigin()));
+        t.setRotation(toRr(pose.getRotation()));
+        written.push_back(b);
+    }
+    for (BodyRec* b : written) b->seenChange = b->rb->transform().changeCount();
+}
+
+void Impl::step(float dt) {
+    flush();
+    syncFromObjects(true);
+    for (BodyRec* b : bodies) {
+        applyDamping(*b, dt);
+        if (b->kinematic) continue;
+        if (!b->angularAcceleration.isZero()) {
+            b->body->setAngularVelocity(b->body->getAngularVelocity() +
+                                        b->angularAcceleration * dt * b->body->getAngularFactor());
+            b->angularAcceleration.setZero();
+        }
+        b->preVelocity = b->body->getLinearVelocity();
+    }
+    dyn.stepSimulation(dt, 0, dt);
+    aabbsStale = true;
+    writeBack();
+    collectAndDispatch();
+}
+
+void Impl::refreshAabbs() {
+    if (!aabbsStale) return;
+    dyn.updateAabbs();
+    aabbsStale = false;
+}
+
+Impl* implOf(const World& w) {
+    PhysicsSystem* s = w.service<PhysicsSystem>();
+    return s ? &s->impl() : nullptr;
+}
+
+}  // namespace rr::physics_detail
