@@ -1,16 +1,244 @@
 """Scene 0: the main menu.
 
-For now a camera, a light, the ground and the title; the menu's buttons and behaviours are added
-here as they are written. Run build_all.py after editing.
+The menu is drawn by the 2D toolkit's interface camera "SpriteCamera" at 72 reference pixels a
+unit, so the 1280x720 screen spans x -8.9..8.9 and y -5..5 around its centre; the name entry is a
+canvas bar along the bottom edge. Behind it stands a small 3D refinery. Run build_all.py after
+editing.
+
+What MainMenu moves, and where (the numbers are the menu's own):
+- "Title" sits at local y 0.5 under "TitleHolder"; the quit dialog lifts it to local y 10.
+- "BtnPlay" slides from local x -16 (off the left edge) to local x -8 under "PlayHolder", which
+  stands at x 4, so the button rests at x -4; "backBUtton" sends it to world x -10.
+- "Experiment" carries the four vehicle cards 14 units apart; one card fills the carousel frame.
+- "Quitpanel" waits at y 10 above the screen and drops to y -0.475.
 """
 
-from scenebuild import Scene
+from scenebuild import Scene, rgb
+
+UNIT_PIXELS = 72
+SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
+CARD_SPACING = 14
+POLICY_ADDRESS = "https://privacy.example.invalid/refinery-run"
+PACKAGE_NAME = "com.example.refineryrun"
+
+# Text colours and surfaces.
+INK = rgb(0.08, 0.08, 0.1)
+WHITE = rgb(1, 1, 1)
+PAPER = rgb(0.96, 0.95, 0.9)
+NIGHT = rgb(0.07, 0.12, 0.22, 0.92)
+SHADE = rgb(0, 0, 0, 0.55)
+GREEN = rgb(0.2, 0.68, 0.3)
+RED = rgb(0.8, 0.22, 0.18)
+AMBER = rgb(0.96, 0.6, 0.1)
+STEEL = rgb(0.35, 0.45, 0.58)
+
+# Drawing order of the 2D layer, back to front.
+MENU, QUIT, PRIVACY, CONSENT, CONSENT_PRIVACY = 0, 10, 20, 30, 40
+
+
+def place(parent, name, position, **options):
+    """A new object at (x, y) under `parent`, an object or the scene itself."""
+    add = parent.object if isinstance(parent, Scene) else parent.child
+    return add(name, position=(position[0], position[1], 0), **options)
+
+
+def sprite(parent, name, size, color, depth, position=(0, 0), sprite_name="panel", **options):
+    o = place(parent, name, position, **options)
+    o.component("Sprite", spriteName=sprite_name, size=list(size), color=color, depth=depth)
+    return o
+
+
+def label(parent, name, text, height, color, depth, position=(0, 0), anchor="MiddleCenter", alignment="Center"):
+    """A text mesh whose line is `height` units tall."""
+    o = place(parent, name, position)
+    o.component("TextMesh", text=text, fontSize=32, characterSize=round(height / 32, 5), color=color,
+                depth=depth, anchor=anchor, alignment=alignment)
+    return o
+
+
+def button(parent, name, text, size, color, depth, target, operation, position=(0, 0), argument=None,
+           text_color=WHITE, **options):
+    o = sprite(parent, name, size, color, depth, position, sprite_name="button", **options)
+    binding = [target, operation] if argument is None else [target, operation, argument]
+    o.component("Button", onRelease=[binding], depth=depth)
+    if text:
+        label(o, "Label", text, min(size[1] * 0.5, 0.6), text_color, depth + 1)
+    return o
+
+
+def blocker(parent, name, depth, active=True):
+    """A full-screen shade with a button that takes every press behind a dialog."""
+    o = sprite(parent, name, (SCREEN[0] + 0.4, SCREEN[1] + 0.4), SHADE, depth, active=active)
+    o.component("Button", depth=depth)
+    return o
+
+
+def text_lines(parent, lines, top, height, color, depth, gap=1.35):
+    for i, line in enumerate(lines):
+        label(parent, f"Line{i + 1}", line, height, color, depth, position=(0, top - i * height * gap))
+
+
+def backdrop(scene):
+    """A refinery yard under a clear sky, seen by the 3D camera behind the interface."""
+    scene.object("Main Camera", tag="MainCamera", position=(0, 4, -16), rotation=(8, 0, 0)).component(
+        "Camera", fieldOfView=50, clearMode="solidColor", background=rgb(0.55, 0.72, 0.9), depth=0)
+    scene.object("Directional Light", rotation=(50, -30, 0)).component(
+        "Light", lightType="directional", intensity=1.1, color=rgb(1, 0.96, 0.88), shadows="soft")
+    yard = scene.object("Backdrop")
+    yard.child("Ground", scale=(60, 1, 60)).component("MeshRenderer", primitive="plane",
+                                                      color=rgb(0.62, 0.58, 0.48))
+    yard.child("Road", position=(0, 0.02, 2), scale=(60, 0.02, 5)).component("MeshRenderer", primitive="box",
+                                                                             color=rgb(0.25, 0.25, 0.27))
+    for i, (x, z, r, h) in enumerate([(-9, 14, 3.2, 3.5), (-4, 16, 2.6, 3), (7, 15, 3.6, 4), (12, 18, 2.4, 2.5)]):
+        yard.child(f"Tank{i + 1}", position=(x, h / 2, z), scale=(r, h / 2, r)).component(
+            "MeshRenderer", primitive="cylinder", color=rgb(0.88, 0.88, 0.85))
+    yard.child("Chimney", position=(2, 5, 20), scale=(0.9, 5, 0.9)).component(
+        "MeshRenderer", primitive="cylinder", color=rgb(0.7, 0.3, 0.25))
+    yard.child("Pipe", position=(-6.5, 2.5, 15), rotation=(0, 0, 90), scale=(0.4, 2.6, 0.4)).component(
+        "MeshRenderer", primitive="cylinder", color=rgb(0.5, 0.5, 0.52))
+    return yard
 
 
 def build():
     scene = Scene(0, "main menu")
-    scene.object("Main Camera", tag="MainCamera", position=(0, 1, -10))
-    scene.object("Directional Light", rotation=(50, -30, 0))
-    scene.object("Ground", scale=(50, 1, 50))
-    scene.object("Title", position=(0, 2, 0))
+    yard = backdrop(scene)
+
+    # The advert wrapper comes before the dispatcher, so it exists on the dispatcher's first frame.
+    scene.object("MobAdsNetwork", survives_loads=True).component(
+        "MobAdsNetwork", PackageName=PACKAGE_NAME,
+        InterstitialIds=["test-interstitial-1", "test-interstitial-2", "test-interstitial-3"])
+    scene.object("AdsManager", survives_loads=True).component("AdsManager")
+    # The first-run level locks must exist before a selection screen reads them.
+    scene.object("LockInApps").component("LockInApps")
+
+    ui = scene.object("SpriteCamera")
+    ui.component("SpritePlane", unitPixels=UNIT_PIXELS)
+    ui.component("Camera", orthographic=True, orthographicSize=SCREEN[1] / 2, clearMode="depthOnly",
+                 cullingMask=0, depth=1)
+
+    menu = scene.object("MainMenu")
+
+    # ---- title ----
+    title_holder = scene.object("TitleHolder", position=(0, 3, 0))
+    title = title_holder.child("Title", position=(0, 0.5, 0))
+    title.component("TextMesh", text="REFINERY RUN", fontSize=64, characterSize=0.021, color=AMBER,
+                    depth=MENU + 2, anchor="MiddleCenter", alignment="Center")
+    label(title, "Subtitle", "Oil supply missions", 0.45, WHITE, MENU + 2, position=(0, -0.95))
+
+    # ---- play button ----
+    play_holder = scene.object("PlayHolder", position=(4, -1.4, 0))
+    play = button(play_holder, "BtnPlay", "PLAY", (3.6, 1.4), GREEN, MENU + 3, menu, "PlayBtnUp",
+                  position=(-16, 0))
+    sprite(play, "PlayGlow", (1.3, 0.5), rgb(1, 0.9, 0.4, 0.45), MENU + 2, sprite_name="glow").component("timescale")
+
+    # ---- vehicle carousel ----
+    carousel_x, carousel_y = 4.2, -1.4
+    frame = scene.object("CarouselFrame", position=(carousel_x, carousel_y, 0))
+    frame.component("Sprite", spriteName="frame", size=[7.4, 4.3], color=NIGHT, depth=MENU)
+    label(frame, "Heading", "Choose your vehicle", 0.42, WHITE, MENU + 1, position=(0, 1.75))
+    # A turning wheel beside the heading; the frame never moves, so the spin is its own.
+    sprite(frame, "Wheel", (0.5, 0.5), AMBER, MENU + 1, position=(-2.75, 1.75), sprite_name="gear").component(
+        "loadingrota")
+    row = scene.object("Experiment", position=(carousel_x, carousel_y - 0.2, 0))
+    vehicles = [("Tanker Truck", rgb(0.85, 0.3, 0.2)), ("Trailer Truck", rgb(0.2, 0.45, 0.8)),
+                ("Locomotive", rgb(0.3, 0.6, 0.35)), ("Cargo Ship", rgb(0.55, 0.4, 0.7))]
+    cards = []
+    for i, (name, color) in enumerate(vehicles):
+        card = button(row, f"Car{i + 1}", None, (4.4, 3.0), PAPER, MENU + 1, menu, f"car{i + 1}",
+                      position=(i * CARD_SPACING, 0))
+        sprite(card, "Picture", (3.4, 1.6), color, MENU + 2, position=(0, 0.45), sprite_name=f"vehicle{i + 1}")
+        label(card, "Name", name, 0.42, INK, MENU + 2, position=(0, -1.0))
+        cards.append(card)
+    button(scene, "LeftArrow", "<", (0.8, 1.4), AMBER, MENU + 3, menu, "leftArrow",
+           position=(carousel_x - 3.2, carousel_y - 0.2))
+    button(scene, "RightArrow", ">", (0.8, 1.4), AMBER, MENU + 3, menu, "rightArrow",
+           position=(carousel_x + 3.2, carousel_y - 0.2))
+
+    # ---- corner buttons ----
+    button(scene, "BtnQuit", "QUIT", (1.8, 0.8), RED, MENU + 3, menu, "Exit",
+           position=(-SCREEN[0] / 2 + 1.1, SCREEN[1] / 2 - 0.6))
+
+    # ---- quit dialog: waits above the screen ----
+    quit_panel = scene.object("Quitpanel", position=(0, 10, 0))
+    quit_panel.component("Sprite", spriteName="panel", size=[8, 4.2], color=NIGHT, depth=QUIT)
+    quit_panel.component("AudioSource", clip="warning", playOnAwake=False, volume=0.8)
+    text_lines(quit_panel, ["Leaving the refinery?", "Do you want to quit the game?"], 1.1, 0.45, WHITE, QUIT + 1)
+    button(quit_panel, "BtnYes", "YES", (2.6, 1.1), RED, QUIT + 1, menu, "quit_Yes", position=(-1.8, -1.0))
+    button(quit_panel, "BtnNo", "NO", (2.6, 1.1), GREEN, QUIT + 1, menu, "quit_No", position=(1.8, -1.0))
+
+    menu.component("MainMenu", menuPanel=[title_holder, play_holder, frame], busOrder=cards, bgs=[yard],
+                   quit_Panel=[quit_panel])
+
+    # ---- privacy notice ----
+    privacy = scene.object("privacyPolicy")
+    privacy_button = button(scene, "PrivacyBtn", "PRIVACY", (2.0, 0.8), STEEL, MENU + 3, privacy, "OnPressPrivacy",
+                            position=(SCREEN[0] / 2 - 1.2, SCREEN[1] / 2 - 0.6))
+    collider = blocker(privacy, "PrivacyCollider", PRIVACY, active=False)
+    panel = sprite(privacy, "Privacy", (10.5, 5.6), PAPER, PRIVACY + 1, active=False)
+    label(panel, "Heading", "Privacy Policy", 0.55, INK, PRIVACY + 2, position=(0, 2.2))
+    text_lines(panel, ["Refinery Run keeps your progress and settings on this device.",
+                       "Adverts in the game come from an advert service that may use",
+                       "data from this device. Read how in our privacy policy."],
+               1.25, 0.32, INK, PRIVACY + 2)
+    button(panel, "BtnPrivacyLink", "Read the policy", (3.6, 0.9), STEEL, PRIVACY + 2, privacy, "OpenUrl",
+           position=(-2.1, -1.9), argument=POLICY_ADDRESS)
+    button(panel, "BtnPrivacyAccept", "Accept", (3.6, 0.9), GREEN, PRIVACY + 2, privacy, "Accept",
+           position=(2.1, -1.9))
+    privacy.component("privacyPolicy", Privacy=panel, PrivacyCollider=collider, PrivacyBtn=privacy_button,
+                      PolicyAddress=POLICY_ADDRESS)
+
+    # ---- consent question: over everything until it is answered ----
+    consent = scene.object("ConcentAndPolicy")
+    consent_panel = consent.child("ConsentPanel", active=False)
+    blocker(consent_panel, "ConsentBlocker", CONSENT)
+    box = sprite(consent_panel, "ConsentBox", (11, 5.8), PAPER, CONSENT + 1)
+    label(box, "Heading", "Adverts that suit you", 0.55, INK, CONSENT + 2, position=(0, 2.3))
+    text_lines(box, ["Adverts keep Refinery Run free to play.",
+                     "May our advert partners use data from this device",
+                     "to show adverts that suit you? You can play either way."],
+               1.35, 0.32, INK, CONSENT + 2)
+    button(box, "BtnConsentAccept", "Yes, allow", (3.0, 0.9), GREEN, CONSENT + 2, consent, "Accept",
+           position=(-3.3, -1.9))
+    button(box, "BtnConsentDecline", "No, thanks", (3.0, 0.9), RED, CONSENT + 2, consent, "Decline",
+           position=(0, -1.9))
+    button(box, "BtnConsentPrivacy", "Privacy", (3.0, 0.9), STEEL, CONSENT + 2, consent, "ShowPrivacy",
+           position=(3.3, -1.9))
+    consent_privacy = consent.child("ConsentPrivacyPanel", active=False)
+    blocker(consent_privacy, "Blocker", CONSENT_PRIVACY)
+    box = sprite(consent_privacy, "Box", (10.5, 5.2), PAPER, CONSENT_PRIVACY + 1)
+    label(box, "Heading", "Privacy", 0.55, INK, CONSENT_PRIVACY + 2, position=(0, 2.0))
+    text_lines(box, ["With your consent the advert service may use an advert",
+                     "identifier of this device to choose adverts. Without it you",
+                     "see adverts all the same, chosen without that identifier."],
+               1.0, 0.32, INK, CONSENT_PRIVACY + 2)
+    button(box, "BtnPrivacyOkay", "OK", (2.6, 0.9), GREEN, CONSENT_PRIVACY + 2, consent, "PrivacyOkay",
+           position=(0, -1.8))
+    consent.component("ConcentAndPolicy", consentPanel=consent_panel, privacyPanel=consent_privacy)
+
+    # ---- name entry: a canvas bar along the bottom edge ----
+    entry = scene.object("textfield")
+    entry.component("Canvas", sortOrder=0, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+    bar = entry.child("NameBar")
+    bar.component("CanvasRect", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=[780, 76],
+                  anchoredPosition=[0, 14])
+    bar.component("UiImage", spriteName="panel", color=rgb(1, 1, 1, 0.88))
+    prompt = bar.child("NamePrompt")
+    prompt.component("CanvasRect", anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], sizeDelta=[220, 40],
+                     anchoredPosition=[20, 0])
+    # Black: a refused name turns the prompt red for a while, then black again.
+    prompt.component("UiText", text="Your driver name", fontSize=24, color=rgb(0, 0, 0), alignment="MiddleLeft")
+    field = bar.child("NameField")
+    field.component("CanvasRect", anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], sizeDelta=[360, 48],
+                    anchoredPosition=[250, 0])
+    field.component("UiImage", spriteName="field", color=WHITE)
+    field.component("InputField", characterLimit=64, placeholder="Type a name")
+    ok = bar.child("ok")
+    ok.component("CanvasRect", anchorMin=[1, 0.5], anchorMax=[1, 0.5], pivot=[1, 0.5], sizeDelta=[130, 52],
+                 anchoredPosition=[-20, 0])
+    ok.component("UiImage", spriteName="button", color=GREEN)
+    ok.component("UiButton", onClick=[[entry, "Play"]])
+    ok_label = ok.child("Label")
+    ok_label.component("UiText", text="DRIVE", fontSize=24, color=WHITE, alignment="MiddleCenter")
+    entry.component("textfield", name=field, okbutton=ok, text1=prompt)
+
     return scene

@@ -1,21 +1,298 @@
 """Scene 2: the mission world.
 
-For now a camera, a light and the ground. Mission objects are added here as their behaviours are
-written, for example:
+Everything the mission flow looks up lives here, with simple placeholder models until the
+missions' own content arrives:
 
-    gameplay = scene.object("GamePlay")
-    timer = gameplay.child("Timer")
-    gameplay.component("TimeHandler", timer=timer, check=False)   # timer: a reference
+- "GamePlay": the mission controller (GameController) and the vessel hand-over (controlshide),
+  with the arrays the per-level tables index: `controls` (on-screen control sets 0..4), `cars`
+  (vehicles 0..6), `things` (props 0..5), `mapicon` (minimap markers 0..4).
+- The interface of the 2D toolkit under "Interface", seen by "SpriteCamera" (72 reference pixels
+  to a unit, so the 1280x720 screen spans x -8.9..8.9 and y -5..5): the timer, the pause button,
+  the briefing panel, the control sets and the five dialogs. The dialogs wait off-screen (the pause
+  and failure dialogs at local x 15, the completion dialogs at local y 12) and are tweened to 0.
+- "Level1" ... "Level17": each mission's own objects. They must be active as loaded: the
+  controller finds them by name on its first frame and then switches them all off.
+- Cameras: "VehicleMainCamera" (follows the player's vehicle), "CameraLevel1" ... "CameraLevel7"
+  (completion cut-scenes), "M_Camera", two extra cameras and the minimap view.
+- "VehicleCanvas": the road vehicles' steering and pedal canvas.
+- "Ice cream Cycle With Baby" and "Milk Animation": the cut-scene animations.
 
-Run build_all.py after editing.
+Run build_all.py after editing; the scene linter (test_scene) checks the names and arrays.
 """
 
-from scenebuild import Scene
+from scenebuild import Scene, rgb
+
+UI_LAYER = 5
+PX = 1 / 72  # one reference pixel in interface units (text sizes are given in pixels)
+
+WHITE = rgb(1, 1, 1)
+DARK = rgb(0.12, 0.12, 0.14)
+PANEL = rgb(0.10, 0.16, 0.28)
+BUTTON = rgb(0.95, 0.62, 0.10)
+GREEN = rgb(0.25, 0.70, 0.30)
+RED = rgb(0.80, 0.20, 0.18)
+
+# Depths of the interface: the world's controls, then the briefing, then dialogs over everything.
+HUD_DEPTH, STORY_DEPTH, DIALOG_DEPTH, FADE_DEPTH = 0, 20, 40, 60
+
+
+# ---- interface helpers ----
+
+def sprite(parent, name, position, size, colour, depth, *, sprite_name="rounded", **options):
+    o = parent.child(name, position=(position[0], position[1], 0), layer=UI_LAYER, **options)
+    o.component("Sprite", spriteName=sprite_name, size=size, color=colour, depth=depth)
+    return o
+
+
+def text(parent, name, position, words, depth, *, font_size=32, colour=WHITE, anchor="MiddleCenter",
+         alignment="Center"):
+    o = parent.child(name, position=(position[0], position[1], 0), layer=UI_LAYER)
+    o.component("TextMesh", text=words, fontSize=font_size, characterSize=PX, anchor=anchor,
+                alignment=alignment, color=colour, depth=depth)
+    return o
+
+
+def button(parent, name, position, caption, depth, *, size=(2.8, 0.8), colour=BUTTON, bindings=None):
+    """A sprite with a pressable area and a caption; `bindings` are (target, operation[, arg])."""
+    o = sprite(parent, name, position, size, colour, depth)
+    if bindings:
+        o.component("Button", onRelease=[list(b) for b in bindings])
+    else:
+        o.component("Button")
+    text(o, "Caption", (0, 0), caption, depth + 1, font_size=28)
+    return o
+
+
+def dialog(parent, name, away, title, gameplay, buttons):
+    """A dialog panel waiting off-screen at `away` (local x, y), its buttons bound on "GamePlay"."""
+    panel = sprite(parent, name, away, (8, 6), PANEL, DIALOG_DEPTH)
+    text(panel, "Title", (0, 2.1), title, DIALOG_DEPTH + 1, font_size=44)
+    for i, (button_name, caption, operation) in enumerate(buttons):
+        button(panel, button_name, (0, 0.7 - 1.1 * i), caption, DIALOG_DEPTH + 1,
+               bindings=[(gameplay, operation)])
+    return panel
+
+
+def control_set(parent, name, buttons):
+    """An on-screen control set: hidden (scale 0) until the mission's countdown shows it."""
+    group = parent.child(name, layer=UI_LAYER, scale=(0, 0, 0))
+    for button_name, caption, position in buttons:
+        button(group, button_name, position, caption, HUD_DEPTH + 1, size=(1.4, 1.4), colour=rgb(1, 1, 1, 0.6))
+    return group
+
+
+# ---- world helpers ----
+
+def box(parent, name, position, size, colour, *, collider=True, **options):
+    o = parent.child(name, position=position, scale=size, **options)
+    o.component("MeshRenderer", primitive="box", color=colour)
+    if collider:
+        o.component("BoxCollider", size=(1, 1, 1))
+    return o
+
+
+def vehicle(parent, name, size, colour, *, kinematic=False, mass=1500, active=False):
+    """A placeholder vehicle: a box body on four cylinder wheels, with a rigid body. Inactive unless
+    asked: the mission's set-up switches on the vehicles it uses."""
+    width, height, length = size
+    car = parent.child(name, active=active)
+    car.component("Rigidbody", mass=mass, isKinematic=kinematic)
+    car.component("BoxCollider", center=(0, 0.5 + height / 2, 0), size=size)
+    body = car.child("Body", position=(0, 0.5 + height / 2, 0), scale=size)
+    body.component("MeshRenderer", primitive="box", color=colour)
+    for wheel_name, x, z in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
+        wheel = car.child(wheel_name, position=(x * width / 2, 0.5, z * (length / 2 - 1)),
+                          rotation=(0, 0, 90), scale=(1, 0.2, 1))
+        wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
+    return car
+
+
+def camera(scene, name, position, rotation, *, active=True, tag=None, depth=1, **fields):
+    o = scene.object(name, position=position, rotation=rotation, active=active, tag=tag)
+    o.component("Camera", depth=depth, **fields)
+    return o
 
 
 def build():
     scene = Scene(2, "mission world")
-    scene.object("Main Camera", tag="MainCamera", position=(0, 5, -12), rotation=(20, 0, 0))
-    scene.object("Directional Light", rotation=(50, -30, 0))
-    scene.object("Ground", scale=(500, 1, 500))
+
+    # ---- the world ----
+    scene.object("Directional Light", rotation=(50, -30, 0)).component(
+        "Light", lightType="directional", intensity=1.0, shadows="soft")
+    ground = scene.object("Ground")
+    box(ground, "Plain", (0, -5, 450), (2000, 10, 2000), rgb(0.36, 0.52, 0.30))
+    # The refinery stands on a terrace; missions 7 and 8 start up there.
+    box(ground, "Refinery Terrace", (790, 40, 840), (80, 80, 80), rgb(0.55, 0.53, 0.50))
+
+    vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
+                            fieldOfView=60, farClip=2000)
+    vehicle_camera.component("AudioListener").component("CamsHandler")
+    camera(scene, "M_Camera", (0, 2, -6), (10, 0, 0), depth=0, enabled=False)
+    tanker_camera = camera(scene, "TankerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
+                           viewport=(0.02, 0.6, 0.24, 0.3))
+    trailer_camera = camera(scene, "TrailerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
+                            viewport=(0.02, 0.6, 0.24, 0.3))
+    cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (60, 8, 40), (-40, 10, 200),
+                       (-290, 8, 410), (780, 90, 800)]
+    for n, spot in enumerate(cut_scene_spots, 1):
+        camera(scene, f"CameraLevel{n}", spot, (15, 0, 0), depth=1).component("CamsHandler")
+
+    vehicles = scene.object("Vehicles")
+    cars = [
+        vehicle(vehicles, "Locomotive", (3, 3.5, 12), rgb(0.20, 0.30, 0.75), kinematic=True, mass=20000),
+        vehicle(vehicles, "Tanker Wagons", (3, 3, 14), rgb(0.85, 0.85, 0.85), kinematic=True, mass=15000),
+        vehicle(vehicles, "City Wagons", (3, 3, 14), rgb(0.70, 0.70, 0.72), kinematic=True, mass=15000),
+        vehicle(vehicles, "Trailer Truck", (2.6, 3, 10), rgb(0.80, 0.25, 0.20), mass=6000),
+        vehicle(vehicles, "Crane Truck", (2.6, 3, 9), rgb(0.95, 0.75, 0.10), mass=8000),
+        vehicle(vehicles, "Model_Truck", (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92), mass=7000),
+        vehicle(vehicles, "Forklift", (1.6, 2, 3), rgb(0.95, 0.55, 0.10), mass=2500),
+    ]
+
+    props = scene.object("Props")
+    things = [
+        box(props, "Road Barrier", (-300, 0.6, 470), (8, 1.2, 0.5), RED),
+        box(props, "Detour Sign", (-296, 1.5, 460), (2, 3, 0.2), rgb(0.95, 0.85, 0.10), active=False),
+        box(props, "City Oil Drums", (-720, 0.8, 120), (3, 1.6, 3), rgb(0.15, 0.35, 0.70), active=False),
+        box(props, "Tycoon Tanker Stand", (-730, 1, 140), (6, 2, 6), rgb(0.40, 0.40, 0.45), active=False),
+        box(props, "Fuel Pump", (400, 1, 160), (1, 2, 1), rgb(0.90, 0.15, 0.15), active=False),
+        box(props, "Station Canopy", (400, 5, 160), (12, 0.4, 8), WHITE, collider=False, active=False),
+    ]
+
+    position = scene.object("Position", position=(0, 2, 0))
+    position.component("Rigidbody", mass=500, isKinematic=True).component("BoxCollider", size=(2, 2, 2))
+
+    minimap = scene.object("MiniMap", position=(0, 120, 0), rotation=(90, 0, 0), active=False)
+    minimap.component("Minimap", target=cars[5], height=120)
+    minimap.component("Camera", depth=5, orthographic=True, orthographicSize=60,
+                      viewport=(0.78, 0.6, 0.2, 0.36), clearMode="solidColor")
+    markers = scene.object("MapMarkers")
+    mapicon = []
+    for n, spot in enumerate([(60, 1, 300), (-40, 1, 250), (-320, 1, 600), (500, 1, 700), (-600, 1, 900)]):
+        marker = markers.child(f"Marker{n}", position=spot, active=False)
+        marker.component("MinimapIcon", color=rgb(1, 0.8, 0.1), size=2, iconName="marker")
+        mapicon.append(marker)
+
+    for n in range(1, 18):
+        group = scene.object(f"Level{n}")
+        goal = group.child("Destination", position=(100 + 20 * n, 0, 200 + 30 * n))
+        goal.component("NavTarget")
+        goal.child("Marker", scale=(6, 0.1, 6)).component("MeshRenderer", primitive="cylinder",
+                                                         color=rgb(0.2, 0.9, 0.3, 0.5))
+        if n == 1:
+            vehicle(group, "Model_Trucks_Flatbed", (2.6, 2.5, 10), rgb(0.45, 0.30, 0.20), kinematic=True, active=True)
+        if n == 4:
+            label = goal.child("DistanceLabel")
+            label.component("TextLabel", text="", fontSize=10, characterSize=0.1)
+            label.component("MissionTextDisplay", playerCamera=vehicle_camera, positionOffset=(0, 6, 0))
+
+    cycle = scene.object("Ice cream Cycle With Baby", position=(380, 0, 40))
+    cycle.component("Animation", clip="Ride", playAutomatically=False, clips=[
+        ["Ride", 4, "once", [["", "position", [0, 380, 0, 40], [4, 392, 0, 40]]]]])
+    box(cycle, "Cart", (0, 1, 0), (1.2, 1, 2), rgb(1, 0.85, 0.9), collider=False)
+    box(cycle, "Rider", (0, 2.1, -0.5), (0.5, 1.2, 0.5), rgb(0.3, 0.5, 0.9), collider=False)
+    milk = scene.object("Milk Animation", position=(-280, 0, 420))
+    milk.component("Animation", clip="Pour", playAutomatically=False, clips=[
+        ["Pour", 6.5, "once", [["Can", "rotation", [0, 0, 0, 0], [3, 0, 0, 80], [6.5, 0, 0, 0]]]]])
+    box(milk, "Can", (0, 1, 0), (0.8, 1.4, 0.8), WHITE, collider=False)
+
+    # ---- the interface ----
+    sprite_camera = scene.object("SpriteCamera", position=(0, 1000, -10), layer=UI_LAYER)
+    sprite_camera.component("Camera", depth=10, orthographic=True, orthographicSize=5, clearMode="depthOnly",
+                            cullingMask=1 << UI_LAYER)
+    sprite_camera.component("SpritePlane", unitPixels=72)
+    ui = scene.object("Interface", position=(0, 1000, 0), layer=UI_LAYER)
+
+    gameplay = scene.object("GamePlay")
+
+    hud = ui.child("HUD", layer=UI_LAYER)
+    # The badge is pulsed by the countdown about its resting scale of 2.5.
+    timer_bg = sprite(hud, "TimerBg", (0, 4.4), (1.1, 0.36), DARK, HUD_DEPTH, scale=(2.5, 2.5, 2.5))
+    timer_text = text(hud, "TimerText", (0, 4.4), "00:00", HUD_DEPTH + 1, font_size=40)
+    timer_text.component("AudioSource", clip="warning", playOnAwake=False)
+    timer_text.component("TimeHandler", timer=timer_text, time=timer_bg)
+    # No caption child: hiding the button disables its own renderer only.
+    pause_button = sprite(hud, "PauseBtn", (8.2, 4.4), (0.9, 0.9), BUTTON, HUD_DEPTH + 1, sprite_name="pause")
+    pause_button.component("Button", onRelease=[[gameplay, "PauseBtnUp"]])
+    text(hud, "BusSpeed", (-7.6, 4.4), "0 km/h", HUD_DEPTH + 1, font_size=28)
+    indicator = sprite(hud, "Indicator", (0, 3.4), (0.8, 0.5), GREEN, HUD_DEPTH + 1, sprite_name="arrow")
+    button(hud, "ResetCarBtn", (-7.6, 3.3), "RESET", HUD_DEPTH + 1, size=(1.8, 0.7),
+           bindings=[(gameplay, "resetcar")])
+
+    # The sets keep clear of the vehicle canvas's wheel (lower left) and pedals (lower right).
+    controls_root = ui.child("Controls", layer=UI_LAYER)
+    controls = [
+        control_set(controls_root, "TrainControls", [
+            ("TrainForwardBtn", "GO", (7.6, 1.8)), ("TrainBrakeBtn", "BRAKE", (7.6, 0.2)),
+            ("TrainReverseBtn", "REV", (-7.6, 0.2))]),
+        control_set(controls_root, "CraneControls", [
+            ("CraneUpBtn", "UP", (7.6, 1.8)), ("CraneDownBtn", "DOWN", (7.6, 0.2)),
+            ("CraneLeftBtn", "<", (-7.6, 0.2)), ("CraneRightBtn", ">", (-5.9, 0.2))]),
+        control_set(controls_root, "TruckControls", [
+            ("TruckHornBtn", "HORN", (-7.6, 1.8)), ("TruckLightsBtn", "LIGHT", (-7.6, 0.2))]),
+        control_set(controls_root, "LoaderControls", [
+            ("LoaderUpBtn", "LIFT", (5.9, 1.8)), ("LoaderDownBtn", "DROP", (5.9, 0.2))]),
+        control_set(controls_root, "StageControls", [("UnloadBtn", "UNLOAD", (0, -3.6))]),
+    ]
+
+    # The briefing: typed by BookReadingScript, closed by the OK button.
+    story = sprite(ui, "StoryBg", (0, 0), (17.8, 10), rgb(0.05, 0.08, 0.14, 0.92), STORY_DEPTH,
+                   sprite_name="white")
+    sprite(story, "BgMission", (-5, 0.3), (5, 5), rgb(0.25, 0.35, 0.55), STORY_DEPTH + 1, sprite_name="mission")
+    text(story, "CurrentMission", (2, 3.6), "MISSION BRIEFING", STORY_DEPTH + 1, font_size=48)
+    story_text = text(story, "StoryText", (-1.8, 2.6), "", STORY_DEPTH + 1, font_size=30, anchor="UpperLeft",
+                      alignment="Left")
+    button(story, "OkBtn", (5.5, -3.6), "OK", STORY_DEPTH + 1,
+           bindings=[(story, "btnBook", 0), (gameplay, "okbtn")])
+    story.component("AudioSource", clip="typing", loop=True, playOnAwake=False)
+    story.component("BookReadingScript", storywrite=story_text)
+
+    dialogs = ui.child("Dialogs", layer=UI_LAYER)
+    dialog(dialogs, "PauseDialog", (15, 0), "PAUSED", gameplay, [
+        ("ResumeBtn", "RESUME", "ResumeBtnUp"), ("PauseMenuBtn", "MENU", "MenuBtnUp")])
+    failure_buttons = lambda prefix: [  # noqa: E731
+        (f"{prefix}ReplayBtn", "REPLAY", "ReplayBtnUp"), (f"{prefix}MenuBtn", "MENU", "MenuBtnUp"),
+        (f"{prefix}FreeModeBtn", "FREE MODE", "FreeLevelUp")]
+    dialog(dialogs, "TimeOverDialog", (15, 0), "TIME OVER", gameplay, failure_buttons("TimeOver"))
+    dialog(dialogs, "GameOverDialog", (15, 0), "GAME OVER", gameplay, failure_buttons("GameOver"))
+    dialog(dialogs, "LevelOverDialog", (15, 0), "LEVEL OVER", gameplay, failure_buttons("LevelOver"))
+    completion_buttons = lambda prefix: [  # noqa: E731
+        (f"{prefix}NextBtn", "NEXT", "NextLevelBtnUp"), (f"{prefix}ReplayBtn", "REPLAY", "ReplayBtnUp"),
+        (f"{prefix}MenuBtn", "MENU", "MenuBtnUp")]
+    dialog(dialogs, "LevelCompleteDialog", (0, 12), "LEVEL COMPLETE", gameplay, completion_buttons("LevelComplete"))
+    dialog(dialogs, "GameCompleteDialog", (0, 12), "GAME COMPLETE", gameplay, completion_buttons("GameComplete"))
+
+    # The rate prompt counts level completions and asks on the third; it draws above the dialogs.
+    rate_slot = ui.child("RatePrompt", layer=UI_LAYER)
+    rate = rate_slot.child("RateUs", layer=UI_LAYER)
+    blocker = sprite(rate, "SpriteCollider", (0, 0), (17.8, 10), rgb(0, 0, 0, 0.5), FADE_DEPTH - 2,
+                     sprite_name="white", active=False)
+    blocker.component("Button")
+    popup = sprite(rate, "RateUsPopup", (0, 0), (8, 5), PANEL, FADE_DEPTH - 1, active=False)
+    text(popup, "Title", (0, 1.5), "ENJOYING THE GAME?", FADE_DEPTH, font_size=40)
+    text(popup, "Ask", (0, 0.5), "Please rate us!", FADE_DEPTH, font_size=30)
+    button(popup, "BtnRateYes", (-1.8, -1.4), "RATE", FADE_DEPTH, bindings=[(rate, "Yes")])
+    button(popup, "BtnRateNo", (1.8, -1.4), "LATER", FADE_DEPTH, bindings=[(rate, "No")])
+    rate.component("RateUs", RateUsPopup=popup, SpriteCollider=blocker)
+    fade = sprite(ui, "FadeImg", (0, 0), (17.8, 10), rgb(0, 0, 0, 0), FADE_DEPTH, sprite_name="white", active=False)
+
+    vehicle_canvas = scene.object("VehicleCanvas", layer=UI_LAYER)
+    vehicle_canvas.component("Canvas", sortOrder=0)
+    for name, anchor, place, size in (("SteeringWheel", (0, 0), (170, 170), (260, 260)),
+                                      ("Accelerator", (1, 0), (-110, 140), (140, 200)),
+                                      ("BrakePedal", (1, 0), (-270, 120), (140, 160))):
+        part = vehicle_canvas.child(name, layer=UI_LAYER)
+        part.component("CanvasRect", anchorMin=anchor, anchorMax=anchor, sizeDelta=size, anchoredPosition=place)
+        pedal = name != "SteeringWheel"
+        # The wheel's picture catches no presses until the vehicle package drives it.
+        part.component("UiImage", spriteName=name, color=rgb(1, 1, 1, 0.7), raycastTarget=pedal)
+        if pedal:
+            part.component("UiButton")
+
+    gameplay.component(
+        "GameController",
+        map=minimap, position=position, cam=tanker_camera, cam1=trailer_camera,
+        controls=controls, mapicon=mapicon, storybg=story, cars=cars, things=things, indicate=indicator)
+    gameplay.component(
+        "controlshide",
+        controls=controls[:4], map=minimap, fadeImg=fade)
     return scene

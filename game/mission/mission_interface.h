@@ -1,0 +1,13 @@
+#pragma once
+// Pieces of the in-mission interface that several behaviours show and hide.
+namespace rr {
+class World;
+}
+
+namespace rr::game {
+
+// The countdown and the pause button: the renderers of "TimerText", "TimerBg" and "PauseBtn" and
+// the "PauseBtn" button. They are hidden this way, never switched off, so look-ups still find them.
+void showTimerAndPauseButton(World& world, bool shown);
+
+}  // namespace rr::game

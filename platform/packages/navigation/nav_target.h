@@ -1,0 +1,18 @@
+#pragma once
+// The navigation package, as far as the game needs it for now: a marker that makes an object a
+// navigation destination whose position can be read. Navigation-mesh agents come with the
+// missions that drive them.
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace rr {
+
+class NavTarget : public Component {
+public:
+    Vec3 offset{};  // added to the object's world position
+
+    // Where the destination is: the object's world position plus the offset.
+    Vec3 position() const { return transform().position() + offset; }
+};
+
+}  // namespace rr
