@@ -88,7 +88,8 @@ private:
     float sleepThreshold_ = 0.1f;
     bool customCenterOfMass_ = false;
     Vec3 centerOfMass_{};
-    // Kept while the body is out of the world (object switched off, not yet stepped).
+    // What was set while the body is out of the world (not yet stepped, or switched off); a body
+    // whose object is switched off and on again comes back at rest, as a kinematic release does.
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
     physics_detail::Link<physics_detail::BodyRec> link_;
