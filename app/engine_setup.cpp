@@ -42,6 +42,8 @@ Engine::Engine(const EngineConfig& config) : world_(std::make_unique<World>()) {
     installUi(w);
     installSound(w, config.contentDir, config.headless);
     scenes_ = installSceneManager(w, config.contentDir);
+    // A quarter of a second of frames at the default step: long enough for a loading bar to move.
+    if (config.headless) scenes_->setFixedAsyncLoadFrames(15);
     installAdvertClock(w);
     settings_ = installStoredSettings(w, config.settingsPath);
 }

@@ -32,6 +32,10 @@ public:
     bool ready() const {
         return future_.valid() && future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
+    void waitUntilRead() const {
+        if (future_.valid()) future_.wait();
+    }
+    int framesWaited = 0;
     std::shared_ptr<const ParsedScene> take() { return future_.get(); }
     void finish(bool ok) {
         if (ok) progress_.store(1.f);
@@ -57,6 +61,7 @@ struct SceneManager::Impl {
     bool contentFailed = false;
 
     int pendingIndex = -1;  // a load at the end of this frame
+    int fixedAsyncFrames = 0;
     std::shared_ptr<AsyncLoad> pendingAsync;
     std::vector<std::shared_ptr<AsyncLoad>> replaced;  // still reading; kept until their worker ends
 
@@ -132,13 +137,25 @@ int SceneManager::activeScene() const { return impl_->active; }
 const std::vector<SceneError>& SceneManager::failedLoadErrors() const { return impl_->failedErrors; }
 bool SceneManager::contentFailed() const { return impl_->contentFailed; }
 
+void SceneManager::setFixedAsyncLoadFrames(int frames) { impl_->fixedAsyncFrames = frames > 0 ? frames : 0; }
+
+bool SceneManager::asyncLoadDue(AsyncSceneLoad& pending) {
+    auto& load = static_cast<AsyncLoad&>(pending);
+    if (impl_->fixedAsyncFrames == 0) return load.ready();
+    // A fixed-step run switches after the same number of frames every time, however fast the
+    // reader thread happens to be.
+    if (++load.framesWaited < impl_->fixedAsyncFrames) return false;
+    load.waitUntilRead();
+    return true;
+}
+
 void SceneManager::endFrame(World&) {
     std::erase_if(impl_->replaced, [](const std::shared_ptr<AsyncLoad>& l) { return l->ready(); });
     if (impl_->pendingIndex >= 0) {
         int index = impl_->pendingIndex;
         impl_->pendingIndex = -1;
         loadNow(index);
-    } else if (impl_->pendingAsync && impl_->pendingAsync->ready()) {
+    } else if (impl_->pendingAsync && asyncLoadDue(*impl_->pendingAsync)) {
         auto load = std::move(impl_->pendingAsync);
         impl_->pendingAsync.reset();
         load->finish(impl_->switchTo(load->sceneIndex(), load->take(), nullptr));

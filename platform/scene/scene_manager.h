@@ -78,9 +78,15 @@ public:
     const std::vector<SceneError>& failedLoadErrors() const;
     bool contentFailed() const;
 
+    // Headless runs step time far faster than a reader thread reads: with a number of frames set,
+    // an asynchronous load switches after exactly that many frames (waiting for the reader if it
+    // must), so a scripted run does the same every time. 0 (the default) switches once read.
+    void setFixedAsyncLoadFrames(int frames);
+
     void endFrame(World& world) override;
 
 private:
+    bool asyncLoadDue(AsyncSceneLoad& load);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

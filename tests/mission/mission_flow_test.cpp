@@ -306,7 +306,7 @@ TEST_F(MissionFlow, CompletionUnlocksTheNextMissionAndNextLoadsTheSelection) {
         EXPECT_EQ(gm().i_CurrentLevel, c.level + 1);
         EXPECT_FALSE(gm().gamewin || gm().time || gm().FadeProcess || gm().b_IsTimeEnable);
         EXPECT_EQ(countEvents(kAdvert, "Loading"), 1);
-        EXPECT_TRUE(audioPaused()) << "the next scene resumes the audio";
+        EXPECT_FALSE(audioPaused()) << "paused across the load, resumed by the selection screen";
         TearDown();
         SetUp();
     }

@@ -13,8 +13,8 @@ deterministic (same description, same bytes) and pretty-printed, so diffs of con
     scene.object("Ground", scale=(50, 1, 50))
 
 Field values: numbers, texts, True/False, None (no reference), tuples or lists (arrays, vectors
-and colours), an Obj (a reference to that object) and lists of those. The format is described in
-content/README.md. Standard library only.
+and colours), an Obj (a reference to that object), dictionaries with text keys (keyed values) and
+lists of those. The format is described in content/README.md. Standard library only.
 """
 
 import json
@@ -199,6 +199,11 @@ class Scene:
             return {"ref": v.path()}
         if isinstance(v, (list, tuple)):
             return [self._value(f"{where}[{i}]", e) for i, e in enumerate(v)]
+        if isinstance(v, dict):
+            # A keyed value such as {"waypoint": 3, "call": [...]}; a lone "ref" key is a reference.
+            if any(not isinstance(k, str) for k in v) or set(v) == {"ref"}:
+                raise ScenebuildError(f"{where}: a keyed value needs text keys other than a lone 'ref'")
+            return {k: self._value(f"{where}.{k}", e) for k, e in v.items()}
         raise ScenebuildError(f"{where}: cannot write a value of type {type(v).__name__}")
 
 

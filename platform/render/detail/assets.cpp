@@ -1,0 +1,153 @@
+#include "platform/render/detail/assets.h"
+
+#include <cstdlib>
+
+#include <osg/Shape>
+#include <osg/ShapeDrawable>
+#include <osgText/Font>
+
+#include "platform/core/log.h"
+#include "platform/render/detail/space.h"
+
+namespace rr::render::detail {
+
+namespace {
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+osg::ref_ptr<osg::Geometry> shape(osg::Shape* s, float detail = 0.6f) {
+    osg::ref_ptr<osg::TessellationHints> hints = new osg::TessellationHints;
+    hints->setDetailRatio(detail);
+    osg::ref_ptr<osg::ShapeDrawable> d = new osg::ShapeDrawable(s, hints.get());
+    return d;
+}
+
+osg::Quat zToY() { return osg::Quat(osg::PI_2, osg::Vec3(1, 0, 0)); }
+
+// A flat square of that half size with normal +y (plane) or +z (quad), seen from both sides.
+osg::ref_ptr<osg::Geometry> flat(float half, bool upward) {
+    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+    osg::ref_ptr<osg::Vec3Array> n = new osg::Vec3Array;
+    if (upward) {
+        v->push_back({-half, 0, half});
+        v->push_back({half, 0, half});
+        v->push_back({half, 0, -half});
+        v->push_back({-half, 0, -half});
+        n->push_back({0, 1, 0});
+    } else {
+        v->push_back({-half, -half, 0});
+        v->push_back({half, -half, 0});
+        v->push_back({half, half, 0});
+        v->push_back({-half, half, 0});
+        n->push_back({0, 0, 1});  // our quad faces -z: OSG's +z
+    }
+    g->setVertexArray(v);
+    g->setNormalArray(n, osg::Array::BIND_OVERALL);
+    g->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
+    return g;
+}
+}  // namespace
+
+osgText::Text::AlignmentType textAlignment(TextAnchor a) {
+    using T = osgText::Text;
+    switch (a) {
+        case TextAnchor::UpperLeft: return T::LEFT_TOP;
+        case TextAnchor::UpperCenter: return T::CENTER_TOP;
+        case TextAnchor::UpperRight: return T::RIGHT_TOP;
+        case TextAnchor::MiddleLeft: return T::LEFT_CENTER;
+        case TextAnchor::MiddleCenter: return T::CENTER_CENTER;
+        case TextAnchor::MiddleRight: return T::RIGHT_CENTER;
+        case TextAnchor::LowerLeft: return T::LEFT_BOTTOM;
+        case TextAnchor::LowerCenter: return T::CENTER_BOTTOM;
+        case TextAnchor::LowerRight: return T::RIGHT_BOTTOM;
+    }
+    return T::CENTER_CENTER;
+}
+
+osgText::Font* interfaceFont() {
+    static osg::ref_ptr<osgText::Font> font = [] {
+        const char* chosen = std::getenv("RR_FONT_FILE");
+        std::string path = chosen && *chosen ? chosen : kDejaVu;
+        osg::ref_ptr<osgText::Font> f = osgText::readRefFontFile(path);
+        if (!f) {
+            log::warning("render: font ", path, " could not be read; using the built-in font");
+            f = osgText::Font::getDefaultFont();
+        }
+        return f;
+    }();
+    return font.get();
+}
+
+ShapeLibrary::ShapeLibrary(std::filesystem::path modelsDir) {
+    if (!modelsDir.empty()) library_ = std::make_unique<MeshLibrary>(std::move(modelsDir));
+}
+
+osg::Geometry* ShapeLibrary::geometry(Primitive p, const std::string& meshName) {
+    if (p == Primitive::Mesh) {
+        if (auto it = meshes_.find(meshName); it != meshes_.end()) return it->second.get();
+        osg::ref_ptr<osg::Geometry> g;
+        std::shared_ptr<const MeshData> mesh = library_ ? library_->get(meshName) : nullptr;
+        if (!library_) log::warning("render: mesh ", meshName, " not drawn (no content folder given)");
+        if (mesh && !mesh->triangles.empty()) {
+            g = new osg::Geometry;
+            osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+            osg::ref_ptr<osg::Vec3Array> n = new osg::Vec3Array;
+            for (Vec3 p3 : mesh->vertices) v->push_back(toOsg(p3));
+            for (size_t i = 0; i < mesh->vertices.size(); ++i)
+                n->push_back(i < mesh->normals.size() ? toOsg(mesh->normals[i]) : osg::Vec3(0, 1, 0));
+            g->setVertexArray(v);
+            g->setNormalArray(n, osg::Array::BIND_PER_VERTEX);
+            if (mesh->colors.size() == mesh->vertices.size()) {
+                osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
+                for (const Color& col : mesh->colors) c->push_back({col.r, col.g, col.b, col.a});
+                g->setColorArray(c, osg::Array::BIND_PER_VERTEX);
+            }
+            // Mirroring turns the winding around: turn it back.
+            osg::ref_ptr<osg::DrawElementsUInt> tris = new osg::DrawElementsUInt(GL_TRIANGLES);
+            for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+                tris->push_back(mesh->triangles[i]);
+                tris->push_back(mesh->triangles[i + 2]);
+                tris->push_back(mesh->triangles[i + 1]);
+            }
+            g->addPrimitiveSet(tris);
+        }
+        if (g) {
+            g->setUseDisplayList(false);
+            g->setUseVertexBufferObjects(true);
+        }
+        meshes_[meshName] = g;
+        return g.get();
+    }
+    if (auto it = primitives_.find(p); it != primitives_.end()) return it->second.get();
+    osg::ref_ptr<osg::Geometry> g;
+    switch (p) {
+        case Primitive::Box: g = shape(new osg::Box({}, 1)); break;
+        case Primitive::Sphere: g = shape(new osg::Sphere({}, 0.5f)); break;
+        case Primitive::Cylinder: {
+            auto* c = new osg::Cylinder({}, 0.5f, 2);
+            c->setRotation(zToY());
+            g = shape(c);
+            break;
+        }
+        case Primitive::Capsule: {
+            auto* c = new osg::Capsule({}, 0.5f, 1);
+            c->setRotation(zToY());
+            g = shape(c);
+            break;
+        }
+        case Primitive::Plane: g = flat(5, true); break;
+        case Primitive::Quad: g = flat(0.5f, false); break;
+        case Primitive::Mesh: break;
+    }
+    g->setUseDisplayList(false);
+    g->setUseVertexBufferObjects(true);
+    primitives_[p] = g;
+    return g.get();
+}
+
+bool ShapeLibrary::hasVertexColors(const std::string& meshName) {
+    osg::Geometry* g = geometry(Primitive::Mesh, meshName);
+    return g && g->getColorArray() && g->getColorArray()->getBinding() == osg::Array::BIND_PER_VERTEX;
+}
+
+}  // namespace rr::render::detail

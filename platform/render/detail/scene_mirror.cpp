@@ -1,0 +1,474 @@
+#include "platform/render/detail/scene_mirror.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include <osg/BlendFunc>
+#include <osg/CullFace>
+#include <osg/Depth>
+#include <osg/LightModel>
+#include <osg/Point>
+#include <osg/PolygonOffset>
+#include <osg/Program>
+#include <osg/Stencil>
+
+#include "platform/graphics/light.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/particle_system.h"
+#include "platform/graphics/text_label.h"
+#include "platform/render/detail/space.h"
+
+namespace rr::render::detail {
+
+namespace {
+constexpr int kMaxLights = 8;  // what fixed-function lighting has
+constexpr int kShadowBin = 5;  // after opaque geometry, before transparent
+
+osg::Vec4 vec4(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+bool sameLife(const std::weak_ptr<const bool>& a, const LifeToken& b) {
+    return !a.owner_before(b) && !b.owner_before(a) && !a.expired();
+}
+
+
+// Deterministic scatter for particle n: a direction in a cone around +z (ours).
+Vec3 coneDirection(std::int64_t n, float halfAngleDeg) {
+    auto mix = [](std::uint64_t x) {
+        x += 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    };
+    std::uint64_t h = mix(static_cast<std::uint64_t>(n));
+    float u = static_cast<float>(h & 0xffffff) / 16777216.f;
+    float v = static_cast<float>((h >> 24) & 0xffffff) / 16777216.f;
+    float cosMax = std::cos(halfAngleDeg * kDegToRad);
+    float z = 1 - u * (1 - cosMax);
+    float r = std::sqrt(std::max(0.f, 1 - z * z));
+    float phi = v * 2 * kPi;
+    return {r * std::cos(phi), r * std::sin(phi), z};
+}
+
+osg::ref_ptr<osg::Program> blackProgram() {
+    auto* p = new osg::Program;
+    p->addShader(new osg::Shader(osg::Shader::VERTEX, "void main() { gl_Position = ftransform(); }\n"));
+    p->addShader(new osg::Shader(osg::Shader::FRAGMENT,
+                                 "uniform float alpha;\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 0.0, alpha); }\n"));
+    return p;
+}
+}  // namespace
+
+unsigned layerMask(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
+
+SceneMirror::SceneMirror(ShapeLibrary& shapes) : shapes_(shapes), root_(new osg::Group) {
+    osg::StateSet* s = root_->getOrCreateStateSet();
+    s->setMode(GL_LIGHTING, osg::StateAttribute::ON);
+    s->setMode(GL_NORMALIZE, osg::StateAttribute::ON);
+    auto* model = new osg::LightModel;
+    model->setAmbientIntensity({0.3f, 0.3f, 0.32f, 1});
+    model->setTwoSided(false);
+    s->setAttributeAndModes(model);
+    for (int i = 0; i < kMaxLights; ++i) s->setMode(GL_LIGHT0 + i, osg::StateAttribute::OFF);
+
+    // Lights the scene when it has no light of its own, so shapes still read.
+    fallbackLight_ = new osg::LightSource;
+    auto* light = new osg::Light(0);
+    Vec3 down = Vec3{0.3f, -1, 0.45f}.normalized();
+    osg::Vec3 to = -toOsg(down);
+    light->setPosition({to.x(), to.y(), to.z(), 0});
+    light->setDiffuse({0.8f, 0.8f, 0.8f, 1});
+    light->setSpecular({0.2f, 0.2f, 0.2f, 1});
+    light->setAmbient({0, 0, 0, 1});
+    fallbackLight_->setLight(light);
+    fallbackLight_->setNodeMask(0);
+    root_->addChild(fallbackLight_);
+
+    // Planar shadows: dark copies of the casters pressed onto the ground plane, drawn only over
+    // receivers (stencil 1) and once per pixel (the stencil goes up to 2).
+    shadowState_ = new osg::StateSet;
+    shadowState_->setAttributeAndModes(blackProgram());
+    shadowState_->addUniform(new osg::Uniform("alpha", 0.5f));
+    shadowState_->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+    shadowState_->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    shadowState_->setAttributeAndModes(new osg::Depth(osg::Depth::LEQUAL, 0, 1, false));
+    shadowState_->setAttributeAndModes(new osg::PolygonOffset(-1, -4));
+    shadowState_->setMode(GL_CULL_FACE, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+    auto* stencil = new osg::Stencil;
+    stencil->setFunction(osg::Stencil::EQUAL, 1, ~0u);
+    stencil->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::INCR);
+    shadowState_->setAttributeAndModes(stencil, osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
+    shadowState_->setRenderBinDetails(kShadowBin, "RenderBin");
+
+    particleState_ = new osg::StateSet;
+    particleState_->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    particleState_->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    particleState_->setAttributeAndModes(new osg::Depth(osg::Depth::LESS, 0, 1, false));
+    particleState_->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
+}
+
+SceneMirror::~SceneMirror() = default;
+
+template <class E>
+void SceneMirror::drop(E& e) {
+    root_->removeChild(e.node);
+    if constexpr (std::is_same_v<E, MeshEntry>)
+        if (e.shadow) root_->removeChild(e.shadow);
+}
+
+template <class E, class C>
+E& SceneMirror::entry(std::unordered_map<const C*, E>& map, const C& component, bool& fresh) {
+    auto it = map.find(&component);
+    fresh = it == map.end() || !sameLife(it->second.life, component.lifeToken());
+    if (fresh && it != map.end()) {
+        // The address of a destroyed component came back for a new one.
+        drop(it->second);
+        map.erase(it);
+        it = map.end();
+    }
+    if (it == map.end()) {
+        it = map.emplace(&component, E{}).first;
+        it->second.life = component.lifeToken();
+        it->second.node = new osg::MatrixTransform;
+        it->second.node->setDataVariance(osg::Object::DYNAMIC);
+        root_->addChild(it->second.node);
+    }
+    it->second.stamp = stamp_;
+    return it->second;
+}
+
+bool SceneMirror::place(Tracked& t, const Transform& transform) {
+    unsigned long long change = transform.changeCount();
+    if (change != t.change) {
+        t.change = change;
+        Vec3 s = transform.lossyScale();
+        t.zero = std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f;
+        osg::Matrixd m = worldMatrix(transform);
+        t.det = (osg::Vec3d(m(0, 0), m(0, 1), m(0, 2)) ^ osg::Vec3d(m(1, 0), m(1, 1), m(1, 2))) * osg::Vec3d(m(2, 0), m(2, 1), m(2, 2));
+        t.node->setMatrix(m);
+    }
+    return !t.zero;
+}
+
+template <class E, class C>
+void SceneMirror::sweep(std::unordered_map<const C*, E>& map) {
+    for (auto it = map.begin(); it != map.end();) {
+        E& e = it->second;
+        if (e.life.expired()) {
+            drop(e);
+            it = map.erase(it);
+            continue;
+        }
+        if (e.stamp != stamp_) {
+            e.node->setNodeMask(0);
+            if constexpr (std::is_same_v<E, MeshEntry>)
+                if (e.shadow) e.shadow->setNodeMask(0);
+        }
+        ++it;
+    }
+}
+
+void SceneMirror::update(World& world) {
+    ++stamp_;
+    lights_.clear();
+    float delta = world.clock().deltaTime();
+    std::vector<MeshRenderer*>& meshes = meshesSeen_;
+    std::vector<Object*>& stack = walk_;
+    meshes.clear();
+    stack.assign(world.roots().rbegin(), world.roots().rend());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed() || !o->activeInHierarchy()) continue;  // hides the whole subtree
+        for (const auto& c : o->components()) {
+            Component* comp = c.get();
+            if (comp->destroyed() || !comp->enabled()) continue;
+            if (auto* m = dynamic_cast<MeshRenderer*>(comp)) meshes.push_back(m);
+            else if (auto* l = dynamic_cast<Light*>(comp)) lights_.push_back(l);
+            else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) updateParticles(*p, delta);
+            else if (auto* t = dynamic_cast<TextLabel*>(comp)) updateLabel(*t);
+        }
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+
+    // Lights first: the shadow caster light decides what the meshes do.
+    shadowLight_ = nullptr;
+    int number = 0;
+    for (Light* l : lights_) {
+        if (number >= kMaxLights) break;
+        updateLight(*l, number++);
+        if (!shadowLight_ && l->type == LightType::Directional && l->shadows != ShadowMode::None) shadowLight_ = l;
+    }
+    lightsInUse_ = number;
+    osg::StateSet* s = root_->getStateSet();
+    for (int i = 0; i < kMaxLights; ++i) s->setMode(GL_LIGHT0 + i, i < std::max(1, number) ? osg::StateAttribute::ON : osg::StateAttribute::OFF);
+    fallbackLight_->setNodeMask(number == 0 ? ~0u : 0u);
+    updateShadows();
+
+    for (MeshRenderer* m : meshes) updateMesh(*m);
+
+    sweep(meshes_);
+    sweep(lightNodes_);
+    sweep(particles_);
+    sweep(labels_);
+}
+
+void SceneMirror::updateShadows() {
+    osg::Vec3 dir;
+    bool on = false;
+    if (shadowLight_) {
+        dir = toOsg(shadowLight_->transform().forward());
+        on = dir.y() < -0.05f;  // a light from below the horizon casts nothing on the ground
+    }
+    shadowsOn_ = on;
+    root_->getStateSet()->setMode(GL_STENCIL_TEST, on ? osg::StateAttribute::ON : osg::StateAttribute::OFF);
+    if (on) {
+        auto* mark = dynamic_cast<osg::Stencil*>(root_->getStateSet()->getAttribute(osg::StateAttribute::STENCIL));
+        if (!mark) {
+            mark = new osg::Stencil;
+            mark->setFunction(osg::Stencil::ALWAYS, 1, ~0u);
+            mark->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::REPLACE);
+            root_->getStateSet()->setAttribute(mark);
+        }
+        float alpha = shadowLight_->shadows == ShadowMode::Hard ? 0.55f : 0.32f;
+        shadowState_->getUniform("alpha")->set(alpha * std::clamp(shadowLight_->intensity, 0.f, 1.f));
+        // Rows of the projection along the light onto y = 0 (a hair above it).
+        osg::Matrixd project(1, 0, 0, 0, -dir.x() / dir.y(), 0, -dir.z() / dir.y(), 0, 0, 0, 1, 0, 0, 0.005, 0, 1);
+        shadowProject_ = project;
+    }
+}
+
+void SceneMirror::updateLight(Light& l, int number) {
+    bool fresh = false;
+    LightEntry& e = entry(lightNodes_, l, fresh);
+    if (fresh) {
+        e.source = new osg::LightSource;
+        e.source->setLight(new osg::Light(number));
+        e.node->addChild(e.source);
+    }
+    e.node->setNodeMask(~0u);
+    osg::Light* gl = e.source->getLight();
+    gl->setLightNum(number);
+    float k = std::max(0.f, l.intensity);
+    gl->setDiffuse(vec4(l.color, k));
+    gl->setSpecular(vec4(l.color, 0.3f * k));
+    gl->setAmbient({0, 0, 0, 1});
+    // The light shines along the object's forward axis; positions are in world space.
+    const Transform& t = l.transform();
+    if (l.type == LightType::Directional) {
+        osg::Vec3 to = -toOsg(t.forward());
+        gl->setPosition({to.x(), to.y(), to.z(), 0});
+        gl->setSpotCutoff(180);
+        gl->setConstantAttenuation(1);
+        gl->setLinearAttenuation(0);
+        gl->setQuadraticAttenuation(0);
+    } else {
+        osg::Vec3 p = toOsg(t.position());
+        gl->setPosition({p.x(), p.y(), p.z(), 1});
+        float range = std::max(0.01f, l.range);
+        gl->setConstantAttenuation(1);
+        gl->setLinearAttenuation(0);
+        gl->setQuadraticAttenuation(25 / (range * range));  // about 1/26 at the range
+        if (l.type == LightType::Spot) {
+            gl->setDirection(toOsg(t.forward()));
+            gl->setSpotCutoff(std::clamp(l.spotAngle / 2, 0.f, 90.f));
+            gl->setSpotExponent(2);
+        } else {
+            gl->setSpotCutoff(180);
+        }
+    }
+}
+
+void SceneMirror::updateMesh(MeshRenderer& r) {
+    bool fresh = false;
+    MeshEntry& e = entry(meshes_, r, fresh);
+    if (fresh) {
+        e.state = e.node->getOrCreateStateSet();
+        e.material = new osg::Material;
+        e.material->setSpecular(osg::Material::FRONT_AND_BACK, {0.15f, 0.15f, 0.15f, 1});
+        e.material->setShininess(osg::Material::FRONT_AND_BACK, 24);
+        e.state->setAttributeAndModes(e.material);
+    }
+    bool shown = place(e, r.transform());
+    unsigned mask = shown ? layerMask(r.object().layer()) : 0u;
+    e.node->setNodeMask(mask);
+
+    if (fresh || e.primitive != r.primitive || (r.primitive == Primitive::Mesh && e.meshName != r.meshName)) {
+        e.primitive = r.primitive;
+        e.meshName = r.meshName;
+        if (e.geometry) e.node->removeChild(e.geometry);
+        e.geometry = shapes_.geometry(r.primitive, r.meshName);
+        if (e.geometry) e.node->addChild(e.geometry);
+        e.vertexColors = r.primitive == Primitive::Mesh && shapes_.hasVertexColors(r.meshName);
+        e.material->setColorMode(e.vertexColors ? osg::Material::AMBIENT_AND_DIFFUSE : osg::Material::OFF);
+        if (e.shadow) {
+            e.shadow->removeChildren(0, e.shadow->getNumChildren());
+            if (e.geometry) e.shadow->addChild(e.geometry);
+        }
+        e.cull = -1;
+        e.topChange = ~0ull;
+    }
+    if (!shown) {
+        if (e.shadow) e.shadow->setNodeMask(0);
+        return;
+    }
+
+    const Material& m = r.drawnMaterial();
+    if (!(m.color == e.color)) {
+        bool wasClear = e.color.a < 0.999f && e.color.a >= 0;
+        e.color = m.color;
+        e.material->setDiffuse(osg::Material::FRONT_AND_BACK, vec4(m.color));
+        e.material->setAmbient(osg::Material::FRONT_AND_BACK, vec4(m.color));
+        e.material->setEmission(osg::Material::FRONT_AND_BACK, {0, 0, 0, 1});
+        bool clear = m.color.a < 0.999f;
+        if (clear != wasClear || fresh) {
+            if (clear) {
+                e.state->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+                e.state->setAttributeAndModes(new osg::Depth(osg::Depth::LESS, 0, 1, false));
+                e.state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
+            } else {
+                e.state->removeAttribute(osg::StateAttribute::BLENDFUNC);
+                e.state->removeMode(GL_BLEND);
+                e.state->removeAttribute(osg::StateAttribute::DEPTH);
+                e.state->setRenderingHint(osg::StateSet::OPAQUE_BIN);
+            }
+        }
+    }
+    bool lit = m.shader.find("Unlit") == std::string::npos;
+    if (lit != e.lit || fresh) {
+        e.lit = lit;
+        e.state->setMode(GL_LIGHTING, lit ? osg::StateAttribute::ON : osg::StateAttribute::OFF);
+        if (!lit) e.material->setEmission(osg::Material::FRONT_AND_BACK, vec4(m.color));
+    }
+    int cull = ShapeLibrary::closed(e.primitive) ? (e.det < 0 ? 2 : 1) : 0;
+    if (cull != e.cull) {
+        e.cull = cull;
+        if (cull == 0) e.state->setMode(GL_CULL_FACE, osg::StateAttribute::OFF);
+        else e.state->setAttributeAndModes(new osg::CullFace(cull == 1 ? osg::CullFace::BACK : osg::CullFace::FRONT));
+    }
+    if (r.receiveShadows != e.receiver || fresh) {
+        e.receiver = r.receiveShadows;
+        if (e.receiver) {
+            e.state->removeAttribute(osg::StateAttribute::STENCIL);
+        } else {
+            auto* unmark = new osg::Stencil;
+            unmark->setFunction(osg::Stencil::ALWAYS, 0, ~0u);
+            unmark->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::REPLACE);
+            e.state->setAttribute(unmark);
+        }
+    }
+
+    if (shadowsOn_ && e.geometry && e.topChange != e.change) {
+        e.topChange = e.change;
+        const osg::BoundingBox& b = e.geometry->getBoundingBox();
+        e.top = -1e30f;
+        for (unsigned i = 0; i < 8; ++i) e.top = std::max(e.top, static_cast<float>((b.corner(i) * e.node->getMatrix()).y()));
+    }
+    // What lies flat on the ground (the ground itself) casts nothing.
+    bool casts = shadowsOn_ && r.castShadows && m.color.a >= 0.5f && e.geometry && e.top > 0.05f;
+    if (casts && !e.shadow) {
+        e.shadow = new osg::MatrixTransform;
+        e.shadow->setStateSet(shadowState_);
+        e.shadow->addChild(e.geometry);
+        root_->addChild(e.shadow);
+    }
+    if (e.shadow) {
+        e.shadow->setNodeMask(casts ? mask : 0u);
+        if (casts) e.shadow->setMatrix(e.node->getMatrix() * shadowProject_);
+    }
+}
+
+void SceneMirror::updateParticles(ParticleSystem& p, float delta) {
+    bool fresh = false;
+    ParticleEntry& e = entry(particles_, p, fresh);
+    if (fresh) {
+        e.points = new osg::Geometry;
+        e.positions = new osg::Vec3Array;
+        e.colors = new osg::Vec4Array;
+        e.draw = new osg::DrawArrays(GL_POINTS, 0, 0);
+        e.points->setVertexArray(e.positions);
+        e.points->setColorArray(e.colors, osg::Array::BIND_PER_VERTEX);
+        e.points->addPrimitiveSet(e.draw);
+        e.points->setUseDisplayList(false);
+        e.points->setUseVertexBufferObjects(true);
+        e.points->setDataVariance(osg::Object::DYNAMIC);
+        e.points->setCullingActive(false);  // its bound changes every frame
+        e.node->setStateSet(new osg::StateSet);
+        e.node->getStateSet()->merge(*particleState_);
+        e.node->addChild(e.points);
+    }
+    bool shown = place(e, p.transform());
+    if (!p.isPaused()) e.clock += static_cast<double>(delta) * std::max(0.f, p.simulationSpeed);
+    double rate = std::max(0.f, p.emissionRate);
+    if (p.isEmitting()) e.head = e.clock * rate;
+    int count = p.particleCount();
+    e.node->setNodeMask(shown && count > 0 ? layerMask(p.object().layer()) : 0u);
+    if (!shown || count <= 0 || rate <= 0) return;
+
+    float size = std::max(0.f, p.startSize);
+    if (size != e.size) {
+        e.size = size;
+        // Pixels at a distance of one unit under a 60° view of 720 lines; falls off with distance.
+        auto* point = new osg::Point(size * 620);
+        point->setDistanceAttenuation({0, 0, 1});
+        point->setMinSize(1);
+        point->setMaxSize(96);
+        e.node->getStateSet()->setAttributeAndModes(point);
+    }
+    float life = std::max(1e-3f, p.startLifetime);
+    auto newest = static_cast<std::int64_t>(std::floor(e.head));
+    e.positions->clear();
+    e.colors->clear();
+    for (int k = 0; k < count; ++k) {
+        std::int64_t n = newest - k;
+        double age = e.clock - static_cast<double>(n) / rate;
+        if (age < 0 || age > life) continue;
+        Vec3 local = coneDirection(n, 25) * (p.startSpeed * static_cast<float>(age));
+        e.positions->push_back(toOsg(local));
+        Color c = p.startColor;
+        e.colors->push_back({c.r, c.g, c.b, c.a * (1 - static_cast<float>(age) / life)});
+    }
+    e.draw->setCount(static_cast<GLsizei>(e.positions->size()));
+    e.positions->dirty();
+    e.colors->dirty();
+    e.points->dirtyBound();
+}
+
+void SceneMirror::updateLabel(TextLabel& l) {
+    bool fresh = false;
+    LabelEntry& e = entry(labels_, l, fresh);
+    if (fresh) {
+        e.text = new osgText::Text;
+        e.text->setFont(interfaceFont());
+        e.text->setFontResolution(48, 48);
+        e.text->setCharacterSizeMode(osgText::Text::OBJECT_COORDS);
+        e.text->setDataVariance(osg::Object::DYNAMIC);
+        // The face looks along the object's forward axis: seen from there, our -x runs left to right.
+        auto* turn = new osg::MatrixTransform(osg::Matrixd::rotate(osg::PI, osg::Vec3d(0, 1, 0)));
+        turn->addChild(e.text);
+        e.node->addChild(turn);
+    }
+    bool shown = place(e, l.transform()) && !l.text.empty();
+    e.node->setNodeMask(shown ? layerMask(l.object().layer()) : 0u);
+    if (!shown) return;
+    if (l.text != e.shown) {
+        e.shown = l.text;
+        e.text->setText(l.text, osgText::String::ENCODING_UTF8);
+    }
+    if (!(l.color == e.color)) {
+        e.color = l.color;
+        e.text->setColor(vec4(l.color));
+    }
+    float height = static_cast<float>(std::max(1, l.fontSize)) * l.characterSize;
+    if (height != e.height) {
+        e.height = height;
+        e.text->setCharacterSize(height);
+    }
+    if (static_cast<int>(l.anchor) != e.anchor) {
+        e.anchor = static_cast<int>(l.anchor);
+        e.text->setAlignment(textAlignment(l.anchor));
+    }
+}
+
+}  // namespace rr::render::detail

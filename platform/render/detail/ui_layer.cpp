@@ -1,0 +1,379 @@
+#include "platform/render/detail/ui_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <osg/BlendFunc>
+
+#include "platform/packages/ads/ad_service.h"
+#include "platform/render/detail/assets.h"
+#include "platform/render/window_input.h"
+
+namespace rr::render::detail {
+
+namespace {
+Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+
+bool pressedHere(const Object& o) {
+    for (const auto& c : o.components())
+        if (auto* control = dynamic_cast<const UiControl*>(c.get()); control && !c->destroyed() && control->isPressed()) return true;
+    return false;
+}
+
+// The point where a ray from the rectangle's centre at that angle leaves it.
+Vec2 rim(Rect r, float degrees) {
+    float a = degrees * kDegToRad;
+    float dx = std::cos(a), dy = std::sin(a);
+    float hw = r.width / 2, hh = r.height / 2;
+    float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
+    return {r.x + hw + dx * t, r.y + hh + dy * t};
+}
+
+// Along a control's direction: the part of the rectangle from `from` to `to` (0..1).
+Rect along(Rect r, SlideDirection d, float from, float to) {
+    switch (d) {
+        case SlideDirection::LeftToRight: return {r.x + r.width * from, r.y, r.width * (to - from), r.height};
+        case SlideDirection::RightToLeft: return {r.x + r.width * (1 - to), r.y, r.width * (to - from), r.height};
+        case SlideDirection::BottomToTop: return {r.x, r.y + r.height * from, r.width, r.height * (to - from)};
+        case SlideDirection::TopToBottom: return {r.x, r.y + r.height * (1 - to), r.width, r.height * (to - from)};
+    }
+    return r;
+}
+bool horizontal(SlideDirection d) { return d == SlideDirection::LeftToRight || d == SlideDirection::RightToLeft; }
+}  // namespace
+
+// ---- Shapes ----
+
+Shapes::Shapes()
+    : geometry_(new osg::Geometry), vertices_(new osg::Vec3Array), colors_(new osg::Vec4Array),
+      draw_(new osg::DrawArrays(GL_TRIANGLES, 0, 0)) {
+    geometry_->setVertexArray(vertices_);
+    geometry_->setColorArray(colors_, osg::Array::BIND_PER_VERTEX);
+    geometry_->addPrimitiveSet(draw_);
+    geometry_->setUseDisplayList(false);
+    geometry_->setUseVertexBufferObjects(true);
+    geometry_->setDataVariance(osg::Object::DYNAMIC);
+    geometry_->setCullingActive(false);
+}
+
+void Shapes::begin() {
+    vertices_->clear();
+    colors_->clear();
+}
+
+void Shapes::quad(const Vec2 (&p)[4], Color c) {
+    if (c.a <= 0) return;
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order) {
+        vertices_->push_back({p[i].x, p[i].y, 0});
+        colors_->push_back({c.r, c.g, c.b, c.a});
+    }
+}
+
+void Shapes::quad(Rect r, Color c) {
+    if (r.width <= 0 || r.height <= 0) return;
+    Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    quad(p, c);
+}
+
+void Shapes::frame(Rect r, float w, Color c) {
+    w = std::min({w, r.width / 2, r.height / 2});
+    if (w <= 0) return;
+    quad(Rect{r.x, r.y, r.width, w}, c);
+    quad(Rect{r.x, r.y + r.height - w, r.width, w}, c);
+    quad(Rect{r.x, r.y + w, w, r.height - 2 * w}, c);
+    quad(Rect{r.x + r.width - w, r.y + w, w, r.height - 2 * w}, c);
+}
+
+void Shapes::fan(Vec2 centre, const std::vector<Vec2>& points, Color c) {
+    if (c.a <= 0) return;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        for (Vec2 p : {centre, points[i], points[i + 1]}) {
+            vertices_->push_back({p.x, p.y, 0});
+            colors_->push_back({c.r, c.g, c.b, c.a});
+        }
+    }
+}
+
+void Shapes::end() {
+    draw_->setCount(static_cast<GLsizei>(vertices_->size()));
+    vertices_->dirty();
+    colors_->dirty();
+    geometry_->dirtyBound();
+}
+
+// ---- ScreenText ----
+
+ScreenText::ScreenText() : text_(new osgText::Text) {
+    text_->setFont(interfaceFont());
+    text_->setFontResolution(48, 48);
+    text_->setCharacterSizeMode(osgText::Text::OBJECT_COORDS);
+    text_->setDataVariance(osg::Object::DYNAMIC);
+    text_->setCullingActive(false);
+}
+
+void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor, float wrap) {
+    if (text != shown_) {
+        shown_ = text;
+        text_->setText(text, osgText::String::ENCODING_UTF8);
+    }
+    if (!(at == at_)) {
+        at_ = at;
+        text_->setPosition({at.x, at.y, 0});
+    }
+    pixels = std::max(1.f, pixels);
+    if (pixels != pixels_) {
+        pixels_ = pixels;
+        text_->setCharacterSize(pixels);
+    }
+    if (!(color == color_)) {
+        color_ = color;
+        text_->setColor({color.r, color.g, color.b, color.a});
+    }
+    if (static_cast<int>(anchor) != anchor_) {
+        anchor_ = static_cast<int>(anchor);
+        text_->setAlignment(textAlignment(anchor));
+    }
+    if (wrap != wrap_) {
+        wrap_ = wrap;
+        text_->setMaximumWidth(wrap > 0 ? wrap : 0);
+    }
+}
+
+float ScreenText::right() {
+    if (shown_.empty()) return at_.x;
+    const osg::BoundingBox& b = text_->getBoundingBox();
+    return b.valid() ? b.xMax() : at_.x;
+}
+
+void makeScreenState(osg::StateSet& s) {
+    s.setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+    s.setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+    s.setMode(GL_CULL_FACE, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+    s.setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    // Drawn in the order of the nodes: the interface's drawing order.
+    s.setRenderBinDetails(0, "TraversalOrderBin", osg::StateSet::OVERRIDE_RENDERBIN_DETAILS);
+}
+
+// ---- UiLayer ----
+
+UiLayer::UiLayer() : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group) {
+    helpNode_ = new osg::Group;
+    helpNode_->addChild(helpShapes_.geometry());
+    advertNode_ = new osg::Group;
+    advertNode_->addChild(advertShapes_.geometry());
+    advertNode_->addChild(advertTitle_.node());
+    advertNode_->addChild(advertClose_.node());
+    bannerNode_ = new osg::Group;
+    bannerNode_->addChild(bannerShapes_.geometry());
+    bannerNode_->addChild(bannerTitle_.node());
+    for (osg::Group* g : {bannerNode_.get(), helpNode_.get(), advertNode_.get()}) {
+        g->setNodeMask(0);
+        overlay_->addChild(g);
+    }
+}
+
+UiLayer::~UiLayer() = default;
+
+UiLayer::Element& UiLayer::element(const UiElement& e) {
+    auto it = elements_.find(&e);
+    const LifeToken& life = e.lifeToken();
+    if (it != elements_.end() && (it->second.life.owner_before(life) || life.owner_before(it->second.life))) {
+        elements_.erase(it);
+        it = elements_.end();
+    }
+    if (it == elements_.end()) {
+        it = elements_.try_emplace(&e).first;
+        Element& made = it->second;
+        made.life = life;
+        made.node = new osg::Group;
+        made.node->addChild(made.shapes.geometry());
+    }
+    it->second.stamp = stamp_;
+    return it->second;
+}
+
+void UiLayer::setChildren(osg::Group& group, const std::vector<osg::Node*>& nodes) {
+    bool same = group.getNumChildren() == nodes.size();
+    for (size_t i = 0; same && i < nodes.size(); ++i) same = group.getChild(static_cast<unsigned>(i)) == nodes[i];
+    if (same) return;
+    group.removeChildren(0, group.getNumChildren());
+    for (osg::Node* n : nodes) group.addChild(n);
+}
+
+void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, const std::vector<std::string>& helpLines) {
+    ++stamp_;
+    std::vector<osg::Node*> toolkitNodes, canvasNodes;
+    if (const UiSystem* ui = world.service<UiSystem>()) {
+        for (const UiDrawItem& item : ui->drawList()) {
+            Element& e = element(*item.element);
+            drawElement(e, item, *ui, realTime);
+            (item.canvas ? canvasNodes : toolkitNodes).push_back(e.node.get());
+        }
+    }
+    setChildren(*toolkit_, toolkitNodes);
+    setChildren(*canvases_, canvasNodes);
+    for (auto it = elements_.begin(); it != elements_.end();)
+        it = it->second.stamp != stamp_ ? elements_.erase(it) : std::next(it);
+    updateOverlay(screen, help, helpLines);
+}
+
+void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime) {
+    const UiElement* el = item.element;
+    const Object& o = el->object();
+    const Rect r = item.screenRect;
+    float canvasScale = item.canvas ? item.canvas->scaleFactor(ui.screenSize()) : 1.f;
+    auto text = [&]() -> ScreenText& {
+        if (!out.text) {
+            out.text = std::make_unique<ScreenText>();
+            out.node->addChild(out.text->node());
+        }
+        out.text->node()->setNodeMask(~0u);
+        return *out.text;
+    };
+    if (out.text) out.text->node()->setNodeMask(0);
+    Shapes& s = out.shapes;
+    s.begin();
+
+    if (auto* sprite = dynamic_cast<const Sprite*>(el)) {
+        // The drawn part of the sprite, through the object's transform onto the screen.
+        Rect local = sprite->drawnLocalRect();
+        const Transform& t = o.transform();
+        Vec2 corners[4];
+        const Vec2 at[4] = {{local.x, local.y}, {local.x + local.width, local.y}, {local.x + local.width, local.y + local.height}, {local.x, local.y + local.height}};
+        for (int i = 0; i < 4; ++i) corners[i] = ui.worldToScreen(t.transformPoint({at[i].x, at[i].y, 0}));
+        Color c = sprite->color();
+        if (pressedHere(o)) c = scaled(c, 0.75f);
+        if (local.width > 0 && local.height > 0) s.quad(corners, c);
+    } else if (auto* mesh = dynamic_cast<const TextMesh*>(el)) {
+        float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize * std::fabs(o.transform().lossyScale().y) *
+                       ui.spritePixelsPerUnit();
+        text().set(mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor);
+    } else if (auto* label = dynamic_cast<const UiText*>(el)) {
+        Vec2 f = anchorFraction(label->alignment);
+        text().set(label->text(), {r.x + r.width * f.x, r.y + r.height * f.y}, static_cast<float>(label->fontSize) * canvasScale,
+                   label->color(), label->alignment, r.width);
+    } else if (auto* image = dynamic_cast<const UiImage*>(el)) {
+        Color c = image->color();
+        if (pressedHere(o)) c = scaled(c, 0.75f);
+        float fill = image->fillAmount();
+        switch (image->fillMethod) {
+            case FillMethod::Horizontal:
+                s.quad(image->fillOrigin == 1 ? Rect{r.x + r.width * (1 - fill), r.y, r.width * fill, r.height}
+                                              : Rect{r.x, r.y, r.width * fill, r.height},
+                       c);
+                break;
+            case FillMethod::Vertical:
+                s.quad(image->fillOrigin == 1 ? Rect{r.x, r.y + r.height * (1 - fill), r.width, r.height * fill}
+                                              : Rect{r.x, r.y, r.width, r.height * fill},
+                       c);
+                break;
+            case FillMethod::Radial360: {
+                if (fill >= 0.999f) {
+                    s.quad(r, c);
+                    break;
+                }
+                // Clockwise from the origin side.
+                const float start[4] = {-90, 0, 90, 180};
+                float a0 = start[std::clamp(image->fillOrigin, 0, 3)];
+                int steps = std::max(2, static_cast<int>(std::ceil(fill * 72)));
+                std::vector<Vec2> points;
+                for (int i = 0; i <= steps; ++i) points.push_back(rim(r, a0 - 360.f * fill * static_cast<float>(i) / static_cast<float>(steps)));
+                s.fan({r.x + r.width / 2, r.y + r.height / 2}, points, c);
+                break;
+            }
+        }
+    } else if (auto* bar = dynamic_cast<const Scrollbar*>(el)) {
+        float k = bar->interactable() ? 1.f : 0.6f;
+        s.quad(r, Color{0.18f, 0.18f, 0.2f, 0.85f});
+        float size = std::max(0.05f, bar->size());
+        float from = bar->value() * (1 - size);
+        s.quad(along(r, bar->direction, from, from + size), scaled(Color{0.85f, 0.85f, 0.88f, 1}, k));
+    } else if (auto* slider = dynamic_cast<const Slider*>(el)) {
+        float k = slider->interactable() ? 1.f : 0.6f;
+        bool wide = horizontal(slider->direction);
+        float thick = wide ? r.height : r.width;
+        Rect track = wide ? Rect{r.x, r.y + r.height * 0.3f, r.width, r.height * 0.4f}
+                          : Rect{r.x + r.width * 0.3f, r.y, r.width * 0.4f, r.height};
+        s.quad(track, Color{0.2f, 0.2f, 0.22f, 0.9f});
+        s.quad(along(track, slider->direction, 0, slider->value()), scaled(Color{0.3f, 0.62f, 1, 1}, k));
+        Rect end = along(r, slider->direction, slider->value(), slider->value());
+        Vec2 centre = wide ? Vec2{end.x, r.y + r.height / 2} : Vec2{r.x + r.width / 2, end.y};
+        s.quad(Rect{centre.x - thick / 2, centre.y - thick / 2, thick, thick}, scaled(Color{0.95f, 0.95f, 0.95f, 1}, k));
+    } else if (auto* field = dynamic_cast<const InputField*>(el)) {
+        bool ownGraphic = !o.getComponents<UiGraphic>().empty();
+        if (!ownGraphic) {
+            s.quad(r, Color{0.97f, 0.97f, 0.97f, 1});
+            s.frame(r, std::max(1.f, 2 * canvasScale), field->focused() ? Color{0.25f, 0.5f, 0.95f, 1} : Color{0.55f, 0.55f, 0.6f, 1});
+        }
+        float pad = 8 * canvasScale;
+        float pixels = std::clamp(r.height * 0.5f, 8.f, 48.f * canvasScale);
+        bool empty = field->text().empty();
+        ScreenText& t = text();
+        t.set(empty ? field->placeholder : field->text(), {r.x + pad, r.y + r.height / 2}, pixels,
+              empty ? Color{0.55f, 0.55f, 0.55f, 1} : Color{0.08f, 0.08f, 0.1f, 1}, TextAnchor::MiddleLeft);
+        bool blinkOn = std::fmod(realTime, 1.0) < 0.5;
+        if (field->focused() && blinkOn) {
+            float x = empty ? r.x + pad : t.right() + 1;
+            s.quad(Rect{x, r.y + r.height * 0.2f, std::max(1.f, 2 * canvasScale), r.height * 0.6f}, Color{0.08f, 0.08f, 0.1f, 1});
+        }
+    }
+    // Buttons draw through their sprites and images.
+    s.end();
+}
+
+void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::string>& lines) {
+    float k = screen.y / 720.f;
+    // Banner strip.
+    auto strip = bannerStrip(screen);
+    bannerNode_->setNodeMask(strip ? ~0u : 0u);
+    if (strip) {
+        bannerShapes_.begin();
+        bannerShapes_.quad(*strip, Color{0.92f, 0.92f, 0.9f, 1});
+        bannerShapes_.frame(*strip, 2 * k, Color{0.5f, 0.5f, 0.5f, 1});
+        bannerShapes_.end();
+        bannerTitle_.set("Advertisement", {strip->x + strip->width / 2, strip->y + strip->height / 2}, 20 * k,
+                         Color{0.2f, 0.2f, 0.2f, 1}, TextAnchor::MiddleCenter);
+    }
+    // Help.
+    helpNode_->setNodeMask(help ? ~0u : 0u);
+    if (help) {
+        float lineHeight = 28 * k, width = 620 * k;
+        float height = lineHeight * static_cast<float>(lines.size() + 1) + 30 * k;
+        Rect panel{(screen.x - width) / 2, (screen.y - height) / 2, width, height};
+        helpShapes_.begin();
+        helpShapes_.quad(panel, Color{0.05f, 0.05f, 0.08f, 0.82f});
+        helpShapes_.frame(panel, 2 * k, Color{0.8f, 0.8f, 0.85f, 0.9f});
+        helpShapes_.end();
+        while (helpTexts_.size() < lines.size() + 1) {
+            helpTexts_.push_back(std::make_unique<ScreenText>());
+            helpNode_->addChild(helpTexts_.back()->node());
+        }
+        float y = panel.y + panel.height - 15 * k;
+        helpTexts_[0]->set("Keys (F1 closes)", {panel.x + 20 * k, y}, 24 * k, Color{1, 0.85f, 0.3f, 1}, TextAnchor::UpperLeft);
+        for (size_t i = 0; i < helpTexts_.size() - 1; ++i) {
+            helpTexts_[i + 1]->node()->setNodeMask(i < lines.size() ? ~0u : 0u);
+            if (i < lines.size())
+                helpTexts_[i + 1]->set(lines[i], {panel.x + 20 * k, y - lineHeight * static_cast<float>(i + 1)}, 20 * k, Color::white(),
+                                       TextAnchor::UpperLeft);
+        }
+    }
+    // Full-screen advert over everything.
+    advertShown_ = ads::AdService::instance().fullScreenAdvertShowing();
+    advertNode_->setNodeMask(advertShown_ ? ~0u : 0u);
+    if (advertShown_) {
+        AdvertLayout layout = fullScreenAdvertLayout(screen);
+        advertShapes_.begin();
+        advertShapes_.quad(layout.panel, Color{0.94f, 0.94f, 0.92f, 1});
+        advertShapes_.frame(Rect{layout.panel.x + 40 * k, layout.panel.y + 40 * k, layout.panel.width - 80 * k, layout.panel.height - 80 * k},
+                            3 * k, Color{0.6f, 0.6f, 0.6f, 1});
+        advertShapes_.quad(layout.closeButton, Color{0.2f, 0.2f, 0.22f, 1});
+        advertShapes_.end();
+        advertTitle_.set("Advertisement", {screen.x / 2, screen.y / 2}, 56 * k, Color{0.25f, 0.25f, 0.25f, 1}, TextAnchor::MiddleCenter);
+        Rect c = layout.closeButton;
+        advertClose_.set("X", {c.x + c.width / 2, c.y + c.height / 2}, c.height * 0.6f, Color::white(), TextAnchor::MiddleCenter);
+    }
+}
+
+}  // namespace rr::render::detail

@@ -1,0 +1,97 @@
+#pragma once
+// The interface as OSG nodes in screen pixels (origin lower left): the 2D toolkit elements, the
+// canvases, and the window's own overlays (help, advert panel, banner). One node per element,
+// made once; each frame only fills in places, colours and texts. Render-internal.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <osg/Geometry>
+#include <osg/Group>
+#include <osg/ref_ptr>
+#include <osgText/Text>
+
+#include "platform/core/world.h"
+#include "platform/ui/ui_system.h"
+
+namespace rr::render::detail {
+
+// Coloured triangles in one geometry, refilled in place.
+class Shapes {
+public:
+    Shapes();
+    osg::Geometry* geometry() { return geometry_.get(); }
+    void begin();
+    void quad(Rect r, Color c);
+    void quad(const Vec2 (&corners)[4], Color c);  // lower left, lower right, upper right, upper left
+    void frame(Rect r, float width, Color c);       // an outline inside the rectangle
+    void fan(Vec2 centre, const std::vector<Vec2>& rim, Color c);
+    void end();
+
+private:
+    osg::ref_ptr<osg::Geometry> geometry_;
+    osg::ref_ptr<osg::Vec3Array> vertices_;
+    osg::ref_ptr<osg::Vec4Array> colors_;
+    osg::ref_ptr<osg::DrawArrays> draw_;
+};
+
+// A text in screen pixels that only re-lays itself out when something changed.
+class ScreenText {
+public:
+    ScreenText();
+    osgText::Text* node() { return text_.get(); }
+    void set(const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor, float wrapWidth = 0);
+    float right();  // x of the text's right end (the caret goes there)
+
+private:
+    osg::ref_ptr<osgText::Text> text_;
+    std::string shown_;
+    Vec2 at_{-1e9f, -1e9f};
+    float pixels_ = -1, wrap_ = -1;
+    Color color_{-1, -1, -1, -1};
+    int anchor_ = -1;
+};
+
+// Sets up a state for drawing in screen pixels in the order of the nodes.
+void makeScreenState(osg::StateSet& state);
+
+class UiLayer {
+public:
+    UiLayer();
+    ~UiLayer();
+
+    osg::Group* toolkit() { return toolkit_.get(); }
+    osg::Group* canvases() { return canvases_.get(); }
+    osg::Group* overlay() { return overlay_.get(); }
+
+    void update(World& world, Vec2 screen, double realTime, bool help, const std::vector<std::string>& helpLines);
+    bool hasToolkitItems() const { return toolkit_->getNumChildren() > 0; }
+    bool advertShown() const { return advertShown_; }
+
+private:
+    struct Element {
+        std::weak_ptr<const bool> life;
+        osg::ref_ptr<osg::Group> node;
+        Shapes shapes;
+        std::unique_ptr<ScreenText> text;
+        unsigned stamp = 0;
+    };
+    Element& element(const UiElement& e);
+    void drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime);
+    void setChildren(osg::Group& group, const std::vector<osg::Node*>& nodes);
+    void updateOverlay(Vec2 screen, bool help, const std::vector<std::string>& helpLines);
+
+    osg::ref_ptr<osg::Group> toolkit_, canvases_, overlay_;
+    std::unordered_map<const UiElement*, Element> elements_;
+    unsigned stamp_ = 0;
+
+    // The window's own overlays.
+    osg::ref_ptr<osg::Group> helpNode_, advertNode_, bannerNode_;
+    Shapes helpShapes_, advertShapes_, bannerShapes_;
+    std::vector<std::unique_ptr<ScreenText>> helpTexts_;
+    ScreenText advertTitle_, advertClose_, bannerTitle_;
+    bool advertShown_ = false;
+};
+
+}  // namespace rr::render::detail

@@ -1,0 +1,557 @@
+#include "platform/render/window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <unordered_map>
+
+#include <osg/Camera>
+#include <osg/GraphicsContext>
+#include <osg/Image>
+#include <osg/Notify>
+#include <osgGA/EventQueue>
+#include <osgViewer/GraphicsWindow>
+#include <osgViewer/Viewer>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/image_effect.h"
+#include "platform/render/detail/assets.h"
+#include "platform/render/detail/effects.h"
+#include "platform/render/detail/scene_mirror.h"
+#include "platform/render/detail/space.h"
+#include "platform/render/detail/ui_layer.h"
+#include "platform/ui/ui_system.h"
+
+namespace rr::render {
+
+using namespace detail;
+
+namespace {
+const osg::Vec4 kSky{0.55f, 0.70f, 0.88f, 1};  // a skybox clear draws plain sky
+
+// OSG's messages go to our log.
+struct NotifyToLog : osg::NotifyHandler {
+    void notify(osg::NotifySeverity severity, const char* message) override {
+        std::string text(message);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.empty()) return;
+        if (severity <= osg::WARN) log::warning("render: ", text);
+        else log::debug("render: ", text);
+    }
+};
+
+void routeNotifications() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    osg::setNotifyHandler(new NotifyToLog);
+    osg::setNotifyLevel(osg::WARN);
+}
+
+// Reads the frame back at the end of a pass that comes after all others, when asked.
+struct Capture : osg::Drawable {
+    bool requested = false;
+    mutable bool done = false;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t>* target = nullptr;
+
+    Capture() { setCullingActive(false); setUseDisplayList(false); }
+    Capture(const Capture& o, const osg::CopyOp& op) : osg::Drawable(o, op) {}
+    META_Object(rr, Capture)
+    osg::BoundingBox computeBoundingBox() const override { return osg::BoundingBox(0, 0, 0, 1, 1, 1); }
+    void drawImplementation(osg::RenderInfo&) const override {
+        if (!requested || !target) return;
+        // Through osg::Image, which owns the GL call (we do not link GL ourselves).
+        osg::ref_ptr<osg::Image> image = new osg::Image;
+        image->readPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, 1);
+        const unsigned char* data = image->data();
+        if (!data) return;
+        target->assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+        done = true;
+    }
+};
+
+osg::ref_ptr<osg::Camera> screenPass() {
+    osg::ref_ptr<osg::Camera> c = new osg::Camera;
+    c->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    c->setClearMask(0);
+    c->setViewMatrix(osg::Matrixd::identity());
+    c->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    makeScreenState(*c->getOrCreateStateSet());
+    return c;
+}
+}  // namespace
+
+struct Window::Impl {
+    WindowOptions options;
+    osg::ref_ptr<osg::GraphicsContext> context;
+    osgViewer::GraphicsWindow* window = nullptr;  // null for an off-screen buffer
+    osg::ref_ptr<osgGA::EventQueue> ownQueue;     // events of an off-screen buffer
+    osg::ref_ptr<osgViewer::Viewer> viewer;
+    osg::ref_ptr<osg::Group> passes;
+
+    std::unique_ptr<ShapeLibrary> shapes;
+    std::unique_ptr<SceneMirror> mirror;
+    std::unique_ptr<UiLayer> ui;
+
+    struct EffectSlot {
+        std::weak_ptr<const bool> life;
+        std::unique_ptr<EffectPass> pass;
+    };
+    struct CameraPasses {
+        std::weak_ptr<const bool> life;
+        osg::ref_ptr<osg::Camera> scene;
+        std::unordered_map<const ImageEffect*, EffectSlot> effects;
+        unsigned stamp = 0;
+    };
+    std::unordered_map<const Camera*, CameraPasses> cameras;
+    unsigned stamp = 0;
+    osg::ref_ptr<osg::Camera> toolkitPass, canvasPass, overlayPass, capturePass;
+    osg::ref_ptr<Capture> capture;
+
+    WindowInput input;
+    std::vector<std::string> helpLines = Window::defaultHelpLines();
+    bool help = false;
+    bool fullscreen = false;
+    bool closed = false;
+    bool drawn = false;
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::unordered_map<int, bool> keysHeld;
+
+    Vec2 size() const {
+        const osg::GraphicsContext::Traits* t = context->getTraits();
+        return {static_cast<float>(t->width), static_cast<float>(t->height)};
+    }
+    osgGA::EventQueue* queue() { return window ? window->getEventQueue() : ownQueue.get(); }
+
+    CameraPasses& passesFor(const Camera& camera);
+    void configure(osg::Camera& pass, const Camera& camera, Vec2 screen, osg::Viewport*& viewportOut);
+    Vec2 pointOf(const osgGA::GUIEventAdapter& e) const;
+    void render();
+};
+
+// ---- opening ----
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+    routeNotifications();
+    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+        if (error) *error = why;
+        log::warning("render: ", why);
+        return nullptr;
+    };
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return fail("no display (DISPLAY is not set)");
+    if (options.width < 16 || options.height < 16) return fail("window size too small");
+
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
+    traits->readDISPLAY();
+    if (traits->displayNum < 0) traits->displayNum = 0;
+    traits->x = 0;
+    traits->y = 0;
+    traits->width = options.width;
+    traits->height = options.height;
+    traits->red = traits->green = traits->blue = 8;
+    traits->alpha = 8;
+    traits->depth = 24;
+    traits->stencil = 8;
+    traits->vsync = options.vsync;
+    traits->windowName = options.title;
+    traits->windowDecoration = true;
+    traits->supportsResize = true;
+    traits->doubleBuffer = !options.offscreen;
+    traits->pbuffer = options.offscreen;
+
+    osg::ref_ptr<osg::GraphicsContext> gc = osg::GraphicsContext::createGraphicsContext(traits.get());
+    if (!gc && options.offscreen) {
+        log::info("render: no off-screen buffer; drawing in a window instead");
+        traits->pbuffer = false;
+        traits->doubleBuffer = true;
+        gc = osg::GraphicsContext::createGraphicsContext(traits.get());
+    }
+    if (!gc) return fail(std::string("cannot open a window on display ") + display);
+    impl->context = gc;
+    impl->window = dynamic_cast<osgViewer::GraphicsWindow*>(gc.get());
+    if (!impl->window) {
+        impl->ownQueue = new osgGA::EventQueue;
+        impl->ownQueue->getCurrentEventState()->setInputRange(0, 0, static_cast<float>(options.width), static_cast<float>(options.height));
+        impl->ownQueue->getCurrentEventState()->setMouseYOrientation(osgGA::GUIEventAdapter::Y_INCREASING_DOWNWARDS);
+    }
+
+    impl->viewer = new osgViewer::Viewer;
+    impl->viewer->setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
+    impl->viewer->setLightingMode(osg::View::NO_LIGHT);
+    impl->viewer->setKeyEventSetsDone(0);
+    impl->viewer->setQuitEventSetsDone(false);
+    impl->viewer->setReleaseContextAtEndOfFrameHint(false);
+    osg::Camera* master = impl->viewer->getCamera();
+    master->setGraphicsContext(gc.get());
+    master->setViewport(0, 0, options.width, options.height);
+    master->setClearColor({0, 0, 0, 1});
+    master->setClearMask(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    master->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    GLenum buffer = traits->doubleBuffer ? GL_BACK : GL_FRONT;
+    master->setDrawBuffer(buffer);
+    master->setReadBuffer(buffer);
+
+    impl->passes = new osg::Group;
+    impl->viewer->setSceneData(impl->passes.get());
+    impl->viewer->realize();
+    if (!impl->viewer->isRealized() || !gc->valid()) return fail("the window's drawing context did not come up");
+
+    impl->shapes = std::make_unique<ShapeLibrary>(options.contentDir.empty() ? std::filesystem::path() : options.contentDir / "models");
+    impl->mirror = std::make_unique<SceneMirror>(*impl->shapes);
+    impl->ui = std::make_unique<UiLayer>();
+    impl->toolkitPass = screenPass();
+    impl->toolkitPass->addChild(impl->ui->toolkit());
+    impl->canvasPass = screenPass();
+    impl->canvasPass->addChild(impl->ui->canvases());
+    impl->overlayPass = screenPass();
+    impl->overlayPass->addChild(impl->ui->overlay());
+    impl->capturePass = screenPass();
+    impl->capture = new Capture;
+    impl->capturePass->addChild(impl->capture);
+
+    auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
+    if (options.fullscreen) window->setFullscreen(true);
+    log::info("render: window ", options.width, "x", options.height, options.offscreen ? " (off-screen)" : "", " on ", display);
+    return window;
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() {
+    if (!impl_ || !impl_->viewer) return;
+    // Our GL objects go with our context, not with whichever one is current.
+    impl_->context->makeCurrent();
+    impl_->passes->removeChildren(0, impl_->passes->getNumChildren());
+    impl_->viewer->setDone(true);
+    impl_->viewer = nullptr;
+    impl_->context->releaseContext();
+}
+
+// ---- input ----
+
+Vec2 Window::Impl::pointOf(const osgGA::GUIEventAdapter& e) const {
+    Vec2 s = size();
+    float w = e.getXmax() - e.getXmin(), h = e.getYmax() - e.getYmin();
+    float nx = w != 0 ? (e.getX() - e.getXmin()) / w : 0;
+    float ny = h != 0 ? (e.getY() - e.getYmin()) / h : 0;
+    if (e.getMouseYOrientation() == osgGA::GUIEventAdapter::Y_INCREASING_DOWNWARDS) ny = 1 - ny;
+    return {nx * s.x, ny * s.y};
+}
+
+bool Window::pumpInput(World& world) {
+    Impl& m = *impl_;
+    if (m.closed) return false;
+    Vec2 screen = m.size();
+    if (UiSystem* ui = world.service<UiSystem>(); ui && !(ui->screenSize() == screen)) ui->setScreenSize(screen);
+    m.input.setScreenSize(screen);
+
+    if (m.window) m.window->checkEvents();
+    osgGA::EventQueue::Events events;
+    m.queue()->takeEvents(events);
+    std::vector<const osgGA::GUIEventAdapter*> list;
+    for (auto& ev : events)
+        if (auto* e = ev->asGUIEventAdapter()) list.push_back(e);
+
+    using GE = osgGA::GUIEventAdapter;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const GE& e = *list[i];
+        WindowEvent out;
+        bool use = true;
+        switch (e.getEventType()) {
+            case GE::PUSH:
+                use = e.getButton() == GE::LEFT_MOUSE_BUTTON;
+                out.type = WindowEvent::Type::PointerDown;
+                out.point = m.pointOf(e);
+                break;
+            case GE::RELEASE:
+                use = e.getButton() == GE::LEFT_MOUSE_BUTTON;
+                out.type = WindowEvent::Type::PointerUp;
+                out.point = m.pointOf(e);
+                break;
+            case GE::DRAG:
+            case GE::MOVE:
+                out.type = WindowEvent::Type::PointerMove;
+                out.point = m.pointOf(e);
+                break;
+            case GE::KEYDOWN:
+            case GE::KEYUP: {
+                int code = e.getUnmodifiedKey() ? e.getUnmodifiedKey() : e.getKey();
+                bool down = e.getEventType() == GE::KEYDOWN;
+                out.keyCode = code;
+                out.textCode = e.getKey();
+                if (down) {
+                    out.type = WindowEvent::Type::KeyDown;
+                    out.repeat = m.keysHeld[code];
+                    m.keysHeld[code] = true;
+                } else {
+                    // The system repeats a held key as an up and a down at the same moment.
+                    if (i + 1 < list.size()) {
+                        const GE& next = *list[i + 1];
+                        int nextCode = next.getUnmodifiedKey() ? next.getUnmodifiedKey() : next.getKey();
+                        if (next.getEventType() == GE::KEYDOWN && nextCode == code && next.getTime() - e.getTime() < 0.002) {
+                            use = false;
+                            break;
+                        }
+                    }
+                    out.type = WindowEvent::Type::KeyUp;
+                    m.keysHeld[code] = false;
+                }
+                break;
+            }
+            case GE::CLOSE_WINDOW:
+            case GE::QUIT_APPLICATION:
+                out.type = WindowEvent::Type::Close;
+                break;
+            default:
+                use = false;
+        }
+        if (!use) continue;
+        WindowActions actions;
+        m.input.handle(out, world, actions);
+        if (actions.toggleFullscreen) setFullscreen(!m.fullscreen);
+        if (actions.toggleHelp) m.help = !m.help;
+        if (actions.closed) m.closed = true;
+    }
+    return !m.closed;
+}
+
+void Window::injectPointer(WindowEvent::Type type, Vec2 point) {
+    osgGA::EventQueue* q = impl_->queue();
+    const osgGA::GUIEventAdapter* state = q->getCurrentEventState();
+    Vec2 s = size();
+    float nx = s.x > 0 ? point.x / s.x : 0, ny = s.y > 0 ? point.y / s.y : 0;
+    if (state->getMouseYOrientation() == osgGA::GUIEventAdapter::Y_INCREASING_DOWNWARDS) ny = 1 - ny;
+    float x = state->getXmin() + nx * (state->getXmax() - state->getXmin());
+    float y = state->getYmin() + ny * (state->getYmax() - state->getYmin());
+    switch (type) {
+        case WindowEvent::Type::PointerDown: q->mouseButtonPress(x, y, 1); break;
+        case WindowEvent::Type::PointerUp: q->mouseButtonRelease(x, y, 1); break;
+        case WindowEvent::Type::PointerMove: q->mouseMotion(x, y); break;
+        case WindowEvent::Type::Close: q->closeWindow(); break;
+        default: break;
+    }
+}
+
+void Window::injectKey(int keyCode, bool down) {
+    int unmodified = keyCode >= 'A' && keyCode <= 'Z' ? keyCode - 'A' + 'a' : keyCode;
+    if (down) impl_->queue()->keyPress(keyCode, unmodified);
+    else impl_->queue()->keyRelease(keyCode, unmodified);
+}
+
+void Window::injectClose() { impl_->queue()->closeWindow(); }
+
+// ---- drawing ----
+
+Window::Impl::CameraPasses& Window::Impl::passesFor(const Camera& camera) {
+    auto it = cameras.find(&camera);
+    const LifeToken& life = camera.lifeToken();
+    if (it != cameras.end() && (it->second.life.owner_before(life) || life.owner_before(it->second.life))) {
+        cameras.erase(it);
+        it = cameras.end();
+    }
+    if (it == cameras.end()) {
+        it = cameras.try_emplace(&camera).first;
+        CameraPasses& p = it->second;
+        p.life = life;
+        p.scene = new osg::Camera;
+        p.scene->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+        p.scene->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+        p.scene->setClearStencil(0);
+        p.scene->addChild(mirror->root());
+    }
+    it->second.stamp = stamp;
+    return it->second;
+}
+
+void Window::Impl::configure(osg::Camera& pass, const Camera& c, Vec2 screen, osg::Viewport*& out) {
+    Rect v = c.viewport;
+    float x0 = std::clamp(v.x, 0.f, 1.f), y0 = std::clamp(v.y, 0.f, 1.f);
+    float x1 = std::clamp(v.x + v.width, 0.f, 1.f), y1 = std::clamp(v.y + v.height, 0.f, 1.f);
+    int px = static_cast<int>(std::lround(x0 * screen.x)), py = static_cast<int>(std::lround(y0 * screen.y));
+    int pw = static_cast<int>(std::lround(x1 * screen.x)) - px, ph = static_cast<int>(std::lround(y1 * screen.y)) - py;
+    pass.setViewport(px, py, std::max(0, pw), std::max(0, ph));
+    out = pass.getViewport();
+    float aspect = ph > 0 ? static_cast<float>(pw) / static_cast<float>(ph) : 1.f;
+    float nearClip = std::max(1e-4f, c.nearClip), farClip = std::max(nearClip * 1.001f, c.farClip);
+    if (c.orthographic) {
+        double h = std::max(1e-6f, c.orthographicSize);
+        pass.setProjectionMatrixAsOrtho(-h * aspect, h * aspect, -h, h, nearClip, farClip);
+    } else {
+        pass.setProjectionMatrixAsPerspective(std::clamp(c.fieldOfView, 0.1f, 179.f), aspect, nearClip, farClip);
+    }
+    pass.setViewMatrix(viewMatrix(c.transform()));
+    GLbitfield depth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    switch (c.clearMode) {
+        case ClearMode::Skybox:
+            pass.setClearMask(GL_COLOR_BUFFER_BIT | depth);
+            pass.setClearColor(kSky);
+            break;
+        case ClearMode::SolidColor:
+            pass.setClearMask(GL_COLOR_BUFFER_BIT | depth);
+            pass.setClearColor({c.background.r, c.background.g, c.background.b, 1});
+            break;
+        case ClearMode::DepthOnly: pass.setClearMask(depth); break;
+        case ClearMode::Nothing: pass.setClearMask(0); break;
+    }
+    pass.setCullMask(static_cast<unsigned>(c.cullingMask));
+}
+
+void Window::Impl::render() {
+    // Another window of the process may have taken the thread's current context.
+    context->makeCurrent();
+    viewer->advance();
+    viewer->updateTraversal();
+    viewer->renderingTraversals();
+}
+
+void Window::draw(World& world) {
+    Impl& m = *impl_;
+    if (m.closed) return;
+    ++m.stamp;
+    Vec2 screen = m.size();
+    const UiSystem* uiSystem = world.service<UiSystem>();
+    Vec2 uiScreen = uiSystem ? uiSystem->screenSize() : screen;
+    double realTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.started).count();
+
+    m.mirror->update(world);
+    m.ui->update(world, uiScreen, realTime, m.help, m.helpLines);
+    for (osg::Camera* pass : {m.toolkitPass.get(), m.canvasPass.get(), m.overlayPass.get(), m.capturePass.get()}) {
+        pass->setViewport(0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y));
+        pass->setProjectionMatrixAsOrtho(0, uiScreen.x, 0, uiScreen.y, -1, 1);
+    }
+
+    std::vector<osg::Camera*> order;
+    const Object* spriteCamera = uiSystem ? uiSystem->spriteCamera() : nullptr;
+    bool toolkitDrawn = false;
+    for (Camera* c : Camera::allEnabledInDepthOrder(world)) {
+        Impl::CameraPasses& p = m.passesFor(*c);
+        osg::Viewport* viewport = nullptr;
+        m.configure(*p.scene, *c, screen, viewport);
+        if (viewport->width() < 1 || viewport->height() < 1) continue;
+        order.push_back(p.scene.get());
+        if (&c->object() == spriteCamera && !toolkitDrawn) {
+            order.push_back(m.toolkitPass.get());
+            toolkitDrawn = true;
+        }
+        for (ImageEffect* effect : c->object().getComponents<ImageEffect>()) {
+            if (!effect->enabled()) continue;
+            auto slot = p.effects.find(effect);
+            if (slot != p.effects.end() && (slot->second.life.expired() || !slot->second.pass ||
+                                            slot->second.pass->shader() != effect->shader)) {
+                p.effects.erase(slot);
+                slot = p.effects.end();
+            }
+            if (slot == p.effects.end()) {
+                Impl::EffectSlot made;
+                made.life = effect->lifeToken();
+                if (EffectPass::known(effect->shader)) made.pass = std::make_unique<EffectPass>(effect->shader);
+                slot = p.effects.emplace(effect, std::move(made)).first;
+            }
+            if (!slot->second.pass) continue;
+            slot->second.pass->update(*effect, static_cast<int>(viewport->x()), static_cast<int>(viewport->y()),
+                                      static_cast<int>(viewport->width()), static_cast<int>(viewport->height()));
+            order.push_back(slot->second.pass->camera());
+        }
+        std::erase_if(p.effects, [](const auto& e) { return e.second.life.expired(); });
+    }
+    if (!toolkitDrawn) order.push_back(m.toolkitPass.get());
+    order.push_back(m.canvasPass.get());
+    order.push_back(m.overlayPass.get());
+    order.push_back(m.capturePass.get());
+    std::erase_if(m.cameras, [&](const auto& e) { return e.second.stamp != m.stamp; });
+
+    bool same = m.passes->getNumChildren() == order.size();
+    for (size_t i = 0; same && i < order.size(); ++i) same = m.passes->getChild(static_cast<unsigned>(i)) == order[i];
+    if (!same) {
+        m.passes->removeChildren(0, m.passes->getNumChildren());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i]->setRenderOrder(osg::Camera::POST_RENDER, static_cast<int>(i));
+            m.passes->addChild(order[i]);
+        }
+    }
+    m.capture->requested = false;
+    m.render();
+    m.drawn = true;
+}
+
+bool Window::readPixels(Image& out) {
+    Impl& m = *impl_;
+    if (!m.drawn || m.closed) return false;
+    Vec2 s = m.size();
+    out.width = static_cast<int>(s.x);
+    out.height = static_cast<int>(s.y);
+    m.capture->width = out.width;
+    m.capture->height = out.height;
+    m.capture->target = &out.rgb;
+    m.capture->requested = true;
+    m.capture->done = false;
+    // The same frame once more, read back before it is shown.
+    m.render();
+    m.capture->requested = false;
+    m.capture->target = nullptr;
+    return m.capture->done;
+}
+
+bool Window::screenshot(const std::string& pngPath) {
+    Image image;
+    if (!readPixels(image)) {
+        log::warning("screenshot: nothing drawn yet");
+        return false;
+    }
+    return writePng(image, pngPath);
+}
+
+// ---- window state ----
+
+Vec2 Window::size() const { return impl_->size(); }
+bool Window::offscreen() const { return impl_->window == nullptr; }
+bool Window::fullscreen() const { return impl_->fullscreen; }
+bool Window::helpShown() const { return impl_->help; }
+void Window::setHelpShown(bool on) { impl_->help = on; }
+void Window::setHelpLines(std::vector<std::string> lines) { impl_->helpLines = std::move(lines); }
+
+std::vector<std::string> Window::defaultHelpLines() {
+    return {
+        "Mouse: press the buttons, drag sliders and scroll bars",
+        "Arrows or W A S D: steer, accelerate and brake",
+        "Space: the machine's action button",
+        "Typing: goes to the selected text field",
+        "Escape: back",
+        "F5: full screen on / off",
+        "F1: this help",
+    };
+}
+
+void Window::setFullscreen(bool on) {
+    Impl& m = *impl_;
+    if (!m.window) {
+        log::debug("render: an off-screen buffer has no full screen");
+        return;
+    }
+    if (on == m.fullscreen) return;
+    osg::GraphicsContext::WindowingSystemInterface* wsi = osg::GraphicsContext::getWindowingSystemInterface();
+    if (on) {
+        unsigned w = 0, h = 0;
+        if (!wsi) return;
+        wsi->getScreenResolution(osg::GraphicsContext::ScreenIdentifier(m.context->getTraits()->hostName, m.context->getTraits()->displayNum, m.context->getTraits()->screenNum), w, h);
+        if (w == 0 || h == 0) return;
+        m.window->getWindowRectangle(m.windowedX, m.windowedY, m.windowedWidth, m.windowedHeight);
+        m.window->setWindowDecoration(false);
+        m.window->setWindowRectangle(0, 0, static_cast<int>(w), static_cast<int>(h));
+    } else {
+        m.window->setWindowDecoration(true);
+        m.window->setWindowRectangle(m.windowedX, m.windowedY, m.windowedWidth > 0 ? m.windowedWidth : m.options.width,
+                                     m.windowedHeight > 0 ? m.windowedHeight : m.options.height);
+    }
+    m.fullscreen = on;
+    m.window->grabFocusIfPointerInWindow();
+}
+
+}  // namespace rr::render

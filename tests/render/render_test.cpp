@@ -1,0 +1,635 @@
+// The window draws small scenes built in code; the tests read the pixels back.
+// RR_RENDER_TEST_SHOTS=<folder> also writes each test's last picture there as a PNG.
+#include <gtest/gtest.h>
+
+#include <osgGA/GUIEventAdapter>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/text_label.h"
+#include "platform/packages/ads/ad_service.h"
+#include "platform/render/frame_stats.h"
+#include "platform/ui/ui_system.h"
+#include "render_env.h"
+
+namespace {
+
+using rr::Color;
+using rr::Vec2;
+using rr::Vec3;
+using Key = osgGA::GUIEventAdapter::KeySymbol;
+
+constexpr Color kBackground{0.1f, 0.1f, 0.3f, 1};
+
+// Records bound operations.
+struct RenderProbe : rr::Behaviour {
+    std::vector<std::string> calls;
+};
+RR_REGISTER(RenderProbe, [](auto& c) {
+    c.opWith("down", [](RenderProbe& p, const rr::OpArg&) { p.calls.push_back("down"); });
+    c.opWith("up", [](RenderProbe& p, const rr::OpArg&) { p.calls.push_back("up"); });
+});
+
+float distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        window = render_test::RenderEnvironment::get().window(&why);
+        if (!window) GTEST_SKIP() << why;
+        window->setHelpShown(false);
+        window->setFullscreen(false);
+        rr::World::setCurrent(&world);
+    }
+    void TearDown() override {
+        if (!window || !std::getenv("RR_RENDER_TEST_SHOTS")) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->name());
+        for (char& c : name)
+            if (c == '/') c = '_';
+        window->screenshot(std::string(std::getenv("RR_RENDER_TEST_SHOTS")) + "/" + name + ".png");
+    }
+
+    rr::Camera* mainCamera(Vec3 at = {0, 0, -10}) {
+        rr::Object* o = world.createObject("Main Camera");
+        o->setTag("MainCamera");
+        o->transform().setPosition(at);
+        auto* c = o->addComponent<rr::Camera>();
+        c->clearMode = rr::ClearMode::SolidColor;
+        c->background = kBackground;
+        return c;
+    }
+    rr::Light* sun(Vec3 euler = {20, 10, 0}) {
+        rr::Object* o = world.createObject("Sun");
+        o->transform().setEulerAngles(euler);
+        return o->addComponent<rr::Light>();
+    }
+    rr::MeshRenderer* box(Vec3 at, Color color, const std::string& name = "Box") {
+        rr::Object* o = world.createObject(name);
+        o->transform().setPosition(at);
+        auto* r = o->addComponent<rr::MeshRenderer>();
+        r->setOwnColor(color);
+        return r;
+    }
+    // Where the main camera sees a world point on the window.
+    Vec2 pixelOf(const rr::Camera& c, Vec3 point) {
+        Vec2 size = window->size();
+        Vec3 v = c.worldToViewportPoint(point, c.aspect(size));
+        return {v.x * size.x, v.y * size.y};
+    }
+    rr::render::Image frame() {
+        window->pumpInput(world);
+        world.frame(1.f / 60);
+        window->draw(world);
+        rr::render::Image image;
+        EXPECT_TRUE(window->readPixels(image));
+        return image;
+    }
+    static Color at(const rr::render::Image& image, Vec2 p) {
+        return image.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    rr::render::Window* window = nullptr;
+    rr::World world;
+    rr::UiSystem& ui = rr::installUi(world);
+};
+
+double variance(const rr::render::Image& image) {
+    double sum = 0, sq = 0;
+    size_t n = image.rgb.size();
+    for (std::uint8_t v : image.rgb) {
+        sum += v;
+        sq += static_cast<double>(v) * v;
+    }
+    double mean = sum / static_cast<double>(n);
+    return sq / static_cast<double>(n) - mean * mean;
+}
+
+TEST_F(RenderTest, ABoxIsDrawnInItsColourWhereTheCameraSeesIt) {
+    rr::Camera* cam = mainCamera();
+    sun();
+    // Right of the camera's axis: our x is to the right on the screen, y up.
+    box({3, 1.5f, 0}, Color{0.9f, 0.1f, 0.1f, 1});
+    rr::render::Image image = frame();
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    EXPECT_GT(variance(image), 50.0) << "the picture is blank";
+
+    Vec2 p = pixelOf(*cam, {3, 1.5f, 0});
+    EXPECT_GT(p.x, 640);
+    EXPECT_GT(p.y, 360);
+    Color c = at(image, p);
+    EXPECT_GT(c.r, 0.5f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_LT(c.g, 0.3f);
+    EXPECT_LT(c.b, 0.3f);
+    EXPECT_LT(distance(at(image, {1280 - p.x, p.y}), kBackground), 0.05f) << "the mirror place is background";
+    EXPECT_LT(distance(at(image, {p.x, 720 - p.y}), kBackground), 0.05f);
+}
+
+TEST_F(RenderTest, HiddenObjectsAreNotDrawn) {
+    struct Case {
+        const char* name;
+        void (*hide)(rr::MeshRenderer&);
+    };
+    const Case cases[] = {
+        {"object switched off", [](rr::MeshRenderer& r) { r.object().setActive(false); }},
+        {"parent switched off", [](rr::MeshRenderer& r) { r.object().parent()->setActive(false); }},
+        {"renderer disabled", [](rr::MeshRenderer& r) { r.setEnabled(false); }},
+        {"zero scale", [](rr::MeshRenderer& r) { r.transform().setLocalScale({1, 0, 1}); }},
+        {"parent at zero scale", [](rr::MeshRenderer& r) { r.object().parent()->transform().setLocalScale({0, 0, 0}); }},
+        {"destroyed", [](rr::MeshRenderer& r) { r.world().destroy(&r.object()); }},
+    };
+    rr::Camera* cam = mainCamera();
+    sun();
+    Vec2 p = pixelOf(*cam, {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rr::Object* parent = world.createObject("Parent");
+        rr::MeshRenderer* r = box({0, 0, 0}, Color{0.1f, 0.9f, 0.1f, 1});
+        r->object().setParent(parent);
+        EXPECT_GT(distance(at(frame(), p), kBackground), 0.3f) << "shown first";
+        c.hide(*r);
+        EXPECT_LT(distance(at(frame(), p), kBackground), 0.05f) << "hidden";
+        world.destroy(parent);  // with the box
+    }
+}
+
+TEST_F(RenderTest, HalfTransparentBoxesBlendWithWhatIsBehind) {
+    rr::Camera* cam = mainCamera();
+    sun();
+    box({0, 0, 0}, Color{1, 0, 0, 0.5f});
+    Color c = at(frame(), pixelOf(*cam, {0, 0, 0}));
+    EXPECT_GT(c.r, 0.35f);
+    EXPECT_GT(c.b, 0.1f) << "the background shows through";
+    EXPECT_LT(c.r, 0.9f);
+}
+
+TEST_F(RenderTest, MeshesFromContentAreDrawn) {
+    rr::Camera* cam = mainCamera();
+    sun();
+    rr::MeshRenderer* r = box({-2, 0, 0}, Color{0.9f, 0.8f, 0.1f, 1}, "Crate");
+    r->primitive = rr::Primitive::Mesh;
+    r->meshName = "crate";
+    EXPECT_GT(distance(at(frame(), pixelOf(*cam, {-2, 0, 0})), kBackground), 0.3f);
+}
+
+TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {
+    rr::Camera* cam = mainCamera();
+    sun();
+    box({0, 0, 0}, Color{0.9f, 0.1f, 0.1f, 1});
+    // Over the right half, drawn later: clears to green and sees no layer.
+    rr::Object* o = world.createObject("Overlay Camera");
+    auto* over = o->addComponent<rr::Camera>();
+    over->depth = 5;
+    over->viewport = {0.5f, 0, 0.5f, 1};
+    over->clearMode = rr::ClearMode::SolidColor;
+    over->background = {0, 0.8f, 0, 1};
+    over->cullingMask = 0;
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(image.pixel(1000, 600), Color{0, 0.8f, 0, 1}), 0.05f);
+    EXPECT_LT(distance(image.pixel(200, 600), kBackground), 0.05f);
+    EXPECT_GT(at(image, pixelOf(*cam, {-0.3f, 0, 0})).r, 0.5f) << "the box's left half";
+
+    // Lower than the main camera: covered by it.
+    over->depth = -5;
+    image = frame();
+    EXPECT_LT(distance(image.pixel(1000, 600), kBackground), 0.05f);
+}
+
+TEST_F(RenderTest, ImageEffectsRunTheirShaderAndUnknownOnesDrawNothing) {
+    struct Case {
+        const char* shader;
+        bool (*expect)(Color box);
+    };
+    const Case cases[] = {
+        {"grayscale", [](Color c) { return std::fabs(c.r - c.g) < 0.05f && std::fabs(c.g - c.b) < 0.05f && c.r > 0.1f; }},
+        {"fade", [](Color c) { return c.r < 0.05f && c.g < 0.05f && c.b < 0.05f; }},
+        {"blur", [](Color c) { return c.r > 0.5f && c.g < 0.3f; }},
+        {"no such shader", [](Color c) { return c.r > 0.5f && c.g < 0.3f; }},
+    };
+    rr::Camera* cam = mainCamera();
+    sun();
+    box({0, 0, 0}, Color{0.9f, 0.1f, 0.1f, 1});
+    Vec2 p = pixelOf(*cam, {0, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shader);
+        auto* effect = cam->object().addComponent<rr::ImageEffect>();
+        effect->shader = c.shader;
+        Color seen = at(frame(), p);
+        EXPECT_TRUE(c.expect(seen)) << seen.r << " " << seen.g << " " << seen.b;
+        world.destroy(effect);
+    }
+}
+
+TEST_F(RenderTest, ShadowModeDarkensTheGroundBesideACaster) {
+    rr::Camera* cam = mainCamera({0, 6, -12});
+    cam->transform().lookAt(Vec3{0, 0, 0});
+    rr::Light* light = sun({50, 90, 0});  // down and towards +x: the shadow falls right of the box
+    rr::Object* ground = world.createObject("Ground");
+    auto* plane = ground->addComponent<rr::MeshRenderer>();
+    plane->primitive = rr::Primitive::Plane;
+    plane->setOwnColor(Color{0.8f, 0.8f, 0.8f, 1});
+    box({0, 2, 0}, Color{0.2f, 0.4f, 0.9f, 1});
+    // Projected along the light from the box's centre onto y = 0.
+    Vec3 dir = light->transform().forward();
+    Vec3 shadow = Vec3{0, 2, 0} + dir * (2 / -dir.y);
+    ASSERT_GT(shadow.x, 1);
+    Vec2 p = pixelOf(*cam, shadow), open = pixelOf(*cam, {-2.5f, 0, 0});
+
+    struct Seen {
+        Color shadow, open;
+    };
+    auto look = [&](rr::ShadowMode mode) {
+        light->shadows = mode;
+        rr::render::Image image = frame();
+        return Seen{at(image, p), at(image, open)};
+    };
+    Seen none = look(rr::ShadowMode::None), hard = look(rr::ShadowMode::Hard), soft = look(rr::ShadowMode::Soft);
+    EXPECT_NEAR(none.shadow.r, none.open.r, 0.02f) << "no shadow: the ground is lit alike";
+    EXPECT_LT(hard.shadow.r, none.shadow.r - 0.2f) << none.shadow.r << " " << hard.shadow.r;
+    EXPECT_LT(soft.shadow.r, none.shadow.r - 0.1f);
+    EXPECT_GT(soft.shadow.r, hard.shadow.r + 0.05f) << "soft shadows are lighter";
+    for (const Seen& s : {hard, soft}) EXPECT_NEAR(s.open.r, none.open.r, 0.02f) << "the ground away from the caster stays lit";
+}
+
+TEST_F(RenderTest, ParticlesShowWhilePlayingAndGoWhenCleared) {
+    rr::Camera* cam = mainCamera();
+    rr::Object* o = world.createObject("Smoke");
+    o->transform().setEulerAngles({-90, 0, 0});  // emits upwards
+    auto* p = o->addComponent<rr::ParticleSystem>();
+    p->startColor = {1, 1, 1, 1};
+    p->startSpeed = 1;
+    p->startSize = 0.3f;
+    p->emissionRate = 40;
+    p->startLifetime = 3;
+    auto bright = [&](const rr::render::Image& image) {
+        Vec2 c = pixelOf(*cam, {0, 1, 0});
+        int n = 0;
+        for (int y = -120; y <= 120; y += 4)
+            for (int x = -120; x <= 120; x += 4)
+                if (image.pixel(static_cast<int>(c.x) + x, static_cast<int>(c.y) + y).r > 0.5f) ++n;
+        return n;
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_GT(bright(frame()), 5);
+    p->stop();
+    p->clear();
+    EXPECT_EQ(bright(frame()), 0);
+}
+
+TEST_F(RenderTest, TextLabelsFacingTheCameraAreDrawn) {
+    rr::Camera* cam = mainCamera();
+    rr::Object* o = world.createObject("Label");
+    o->transform().lookAt(cam->object());
+    auto* label = o->addComponent<rr::TextLabel>();
+    label->text = "DEPOT";
+    label->fontSize = 20;
+    label->characterSize = 0.1f;
+    label->color = {1, 1, 0, 1};
+    rr::render::Image image = frame();
+    Vec2 c = pixelOf(*cam, {0, 0, 0});
+    int yellow = 0;
+    for (int y = -40; y <= 40; y += 2)
+        for (int x = -200; x <= 200; x += 2) {
+            Color px = image.pixel(static_cast<int>(c.x) + x, static_cast<int>(c.y) + y);
+            if (px.r > 0.6f && px.g > 0.6f && px.b < 0.4f) ++yellow;
+        }
+    EXPECT_GT(yellow, 20);
+    label->setEnabled(false);
+    image = frame();
+    EXPECT_LT(distance(at(image, c), kBackground), 0.05f);
+}
+
+// ---- the interface ----
+
+class RenderUiTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (!window) return;
+        mainCamera();
+        rr::Object* camera = world.createObject("SpriteCamera");
+        auto* c = camera->addComponent<rr::Camera>();
+        c->orthographic = true;
+        c->depth = 10;
+        c->clearMode = rr::ClearMode::DepthOnly;
+        c->cullingMask = 1 << 5;
+        receiver = world.createObject("Receiver")->addComponent<RenderProbe>();
+    }
+    rr::Object* spriteButton(const std::string& name, Vec2 at, Vec2 size, Color color) {
+        rr::Object* o = world.createObject(name);
+        o->transform().setPosition({at.x, at.y, 0});
+        auto* s = o->addComponent<rr::Sprite>();
+        s->size = size;
+        s->setColor(color);
+        auto* b = o->addComponent<rr::Button>();
+        b->onPress = {{&receiver->object(), "down", {}}};
+        b->onRelease = {{&receiver->object(), "up", {}}};
+        return o;
+    }
+    static Vec2 centre(rr::Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+    RenderProbe* receiver = nullptr;
+};
+
+TEST_F(RenderUiTest, SpriteButtonsDrawWhereTheInterfacePutsThem) {
+    rr::Object* play = spriteButton("PlayButton", {300, -150}, {200, 90}, Color{1, 0.8f, 0.1f, 1});
+    rr::render::Image image = frame();
+    auto rect = ui.screenRectOf(*play);
+    ASSERT_TRUE(rect);
+    EXPECT_NEAR(centre(*rect).x, 640 + 300, 1);
+    EXPECT_NEAR(centre(*rect).y, 360 - 150, 1);
+    EXPECT_LT(distance(at(image, centre(*rect)), Color{1, 0.8f, 0.1f, 1}), 0.08f);
+    EXPECT_GT(distance(at(image, centre(*rect)), kBackground), 0.5f) << "the pixels under the button differ from the background";
+    EXPECT_LT(distance(at(image, {rect->x - 10, rect->y - 10}), kBackground), 0.05f);
+
+    // The clip rectangle keeps the left half.
+    play->getComponent<rr::Sprite>()->setClipRect({0, 0, 0.5f, 1});
+    image = frame();
+    EXPECT_GT(distance(at(image, {rect->x + rect->width * 0.25f, centre(*rect).y}), kBackground), 0.5f);
+    EXPECT_LT(distance(at(image, {rect->x + rect->width * 0.75f, centre(*rect).y}), kBackground), 0.05f);
+}
+
+TEST_F(RenderUiTest, CanvasElementsDrawInTheirRectangles) {
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    auto element = [&](const std::string& name, Vec2 at, Vec2 size) {
+        rr::Object* o = world.createObject(name, canvas);
+        o->addComponent<rr::CanvasRect>()->sizeDelta = size;
+        o->transform().setLocalPosition({at.x, at.y, 0});
+        return o;
+    };
+    rr::Object* bar = element("Fuel", {-300, 200}, {400, 40});
+    auto* image = bar->addComponent<rr::UiImage>();
+    image->setColor({0.1f, 0.9f, 0.2f, 1});
+    image->setFillAmount(0.5f);
+    rr::Object* title = element("Title", {0, 0}, {600, 100});
+    auto* text = title->addComponent<rr::UiText>();
+    text->setText("Refinery Run");
+    text->fontSize = 60;
+    text->alignment = rr::TextAnchor::MiddleCenter;
+    rr::Object* volume = element("Volume", {300, -200}, {300, 30});
+    volume->addComponent<rr::Slider>()->setValueWithoutNotify(0.25f);
+    rr::Object* name = element("Name", {-300, -200}, {300, 50});
+    auto* field = name->addComponent<rr::InputField>();
+    field->setTextWithoutNotify("Ann");
+
+    rr::render::Image pic = frame();
+    rr::Rect r = *ui.screenRectOf(*bar);
+    EXPECT_LT(distance(at(pic, {r.x + r.width * 0.25f, centre(r).y}), Color{0.1f, 0.9f, 0.2f, 1}), 0.08f) << "filled part";
+    EXPECT_LT(distance(at(pic, {r.x + r.width * 0.75f, centre(r).y}), kBackground), 0.05f) << "beyond the fill amount";
+
+    r = *ui.screenRectOf(*title);
+    int lit = 0;
+    for (float x = r.x; x < r.x + r.width; x += 2)
+        if (distance(at(pic, {x, centre(r).y}), kBackground) > 0.5f) ++lit;
+    EXPECT_GT(lit, 20) << "text crosses the middle line";
+
+    r = *ui.screenRectOf(*volume);
+    Color fill = at(pic, {r.x + r.width * 0.1f, centre(r).y}), rest = at(pic, {r.x + r.width * 0.6f, centre(r).y});
+    EXPECT_GT(distance(fill, rest), 0.3f) << "the slider shows its value";
+
+    r = *ui.screenRectOf(*name);
+    EXPECT_GT(distance(at(pic, {r.x + r.width - 5, centre(r).y}), kBackground), 0.5f) << "the field's box";
+}
+
+TEST_F(RenderUiTest, APressAtAButtonReachesTheSameOperationsAsATapByName) {
+    rr::Object* play = spriteButton("PlayButton", {-200, 100}, {160, 80}, Color{0.2f, 0.7f, 1, 1});
+    frame();
+    Vec2 c = centre(*ui.screenRectOf(*play));
+
+    window->injectPointer(rr::render::WindowEvent::Type::PointerDown, c);
+    frame();
+    EXPECT_EQ(receiver->calls, (std::vector<std::string>{"down"})) << "held: pressed until the release";
+    window->injectPointer(rr::render::WindowEvent::Type::PointerUp, c);
+    frame();
+    std::vector<std::string> byPointer = receiver->calls;
+    ASSERT_EQ(byPointer, (std::vector<std::string>{"down", "up"}));
+
+    receiver->calls.clear();
+    world.input().tap("PlayButton");
+    frame();
+    EXPECT_EQ(receiver->calls, byPointer);
+
+    // Off the button: nothing.
+    receiver->calls.clear();
+    window->injectPointer(rr::render::WindowEvent::Type::PointerDown, {c.x + 200, c.y});
+    window->injectPointer(rr::render::WindowEvent::Type::PointerUp, {c.x + 200, c.y});
+    frame();
+    EXPECT_TRUE(receiver->calls.empty());
+}
+
+TEST_F(RenderUiTest, DraggingThroughTheWindowSetsSlidersAndScrollBars) {
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    rr::Object* v = world.createObject("Volume", canvas);
+    v->addComponent<rr::CanvasRect>()->sizeDelta = {400, 40};
+    v->transform().setLocalPosition({0, 200, 0});
+    auto* slider = v->addComponent<rr::Slider>();
+    rr::Object* l = world.createObject("List", canvas);
+    l->addComponent<rr::CanvasRect>()->sizeDelta = {40, 400};
+    l->transform().setLocalPosition({400, -50, 0});
+    auto* bar = l->addComponent<rr::Scrollbar>();
+    bar->direction = rr::SlideDirection::BottomToTop;
+    bar->setSize(0);
+    frame();
+
+    rr::Rect r = *ui.screenRectOf(*v);
+    window->injectPointer(rr::render::WindowEvent::Type::PointerDown, {r.x + r.width * 0.25f, centre(r).y});
+    window->injectPointer(rr::render::WindowEvent::Type::PointerMove, {r.x + r.width * 0.75f, centre(r).y + 30});
+    frame();
+    EXPECT_NEAR(slider->value(), 0.75f, 0.01f);
+    window->injectPointer(rr::render::WindowEvent::Type::PointerUp, {r.x + r.width * 0.75f, centre(r).y + 30});
+    frame();
+
+    // Up the screen is up the bar: the window's y runs the other way.
+    r = *ui.screenRectOf(*l);
+    window->injectPointer(rr::render::WindowEvent::Type::PointerDown, {centre(r).x, r.y + r.height * 0.8f});
+    window->injectPointer(rr::render::WindowEvent::Type::PointerUp, {centre(r).x, r.y + r.height * 0.8f});
+    frame();
+    EXPECT_NEAR(bar->value(), 0.8f, 0.01f);
+}
+
+TEST_F(RenderUiTest, WindowKeysBecomeTheGamesKeysAndSwitches) {
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    rr::Object* name = world.createObject("Name", canvas);
+    name->addComponent<rr::CanvasRect>()->sizeDelta = {300, 50};
+    auto* field = name->addComponent<rr::InputField>();
+    world.input().pressButton("Name");  // focus
+    frame();
+    ASSERT_TRUE(field->focused());
+
+    // Light text pixels around the middle of the screen (the help panel's lines).
+    auto lightPixels = [](const rr::render::Image& image) {
+        int n = 0;
+        for (int y = 250; y < 470; y += 2)
+            for (int x = 340; x < 480; x += 2)  // left of the text field
+                if (image.pixel(x, y).r > 0.8f && image.pixel(x, y).b > 0.8f) ++n;
+        return n;
+    };
+    int before = lightPixels(frame());
+    window->injectKey(Key::KEY_F1, true);
+    window->injectKey(Key::KEY_F1, false);
+    window->injectKey(Key::KEY_Left, true);
+    window->injectKey('A', true);  // with shift: types a capital
+    window->injectKey('A', false);
+    window->injectKey(Key::KEY_Escape, true);
+    ASSERT_TRUE(window->pumpInput(world));
+    std::vector<rr::InputEvent> events = world.input().beginFrame();
+    std::vector<std::string> seen;
+    for (const auto& e : events) {
+        using K = rr::InputEvent::Kind;
+        if (e.kind == K::KeyDown) seen.push_back("down " + e.name);
+        else if (e.kind == K::KeyUp) seen.push_back("up " + e.name);
+        else if (e.kind == K::TypeText) seen.push_back("type [" + e.name + "] " + e.text);
+        world.input().push(e);  // on to the game
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"down f1", "up f1", "down left", "down a", "type [] A", "up a", "down escape"}));
+    EXPECT_TRUE(window->helpShown());
+    world.frame(1.f / 60);
+    EXPECT_TRUE(world.input().key("left"));
+    EXPECT_TRUE(world.input().keyDownThisFrame("escape"));
+    EXPECT_EQ(field->text(), "A");
+    window->draw(world);
+    rr::render::Image image;
+    ASSERT_TRUE(window->readPixels(image));
+    EXPECT_GT(lightPixels(image), before + 100) << "the help overlay is drawn";
+
+    window->injectKey(Key::KEY_F5, true);
+    window->injectKey(Key::KEY_F5, false);
+    window->pumpInput(world);
+    EXPECT_TRUE(window->fullscreen());
+    window->injectKey(Key::KEY_F5, true);
+    window->pumpInput(world);
+    EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(RenderUiTest, AFullScreenAdvertCoversTheGameAndItsCloseButtonClosesIt) {
+    auto& service = rr::ads::AdService::instance();
+    rr::ads::AdServiceConfig config;
+    config.shownSeconds = -1;  // stays until closed
+    service.reset(config);
+    rr::ads::InterstitialAd advert("test-unit");
+    advert.load({});
+    service.update(0);
+    advert.show();
+    service.update(0);
+    ASSERT_TRUE(service.fullScreenAdvertShowing());
+    rr::Object* play = spriteButton("PlayButton", {0, 0}, {160, 80}, Color{0.2f, 0.7f, 1, 1});
+    Vec2 c = centre(*ui.screenRectOf(*play));
+
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(at(image, {c.x, c.y - 100}), Color{0.94f, 0.94f, 0.92f, 1}), 0.05f) << "the panel covers the game";
+    window->injectPointer(rr::render::WindowEvent::Type::PointerDown, c);
+    window->injectPointer(rr::render::WindowEvent::Type::PointerUp, c);
+    frame();
+    EXPECT_TRUE(receiver->calls.empty()) << "the game under the advert takes no presses";
+    EXPECT_TRUE(service.fullScreenAdvertShowing());
+
+    Vec2 close = centre(rr::render::fullScreenAdvertLayout(window->size()).closeButton);
+    window->injectPointer(rr::render::WindowEvent::Type::PointerDown, close);
+    window->injectPointer(rr::render::WindowEvent::Type::PointerUp, close);
+    frame();
+    service.update(0);
+    EXPECT_FALSE(service.fullScreenAdvertShowing());
+    image = frame();
+    EXPECT_LT(distance(at(image, c), Color{0.2f, 0.7f, 1, 1}), 0.08f);
+    service.reset();
+}
+
+TEST_F(RenderTest, ScreenshotsArePngFilesOfTheWindowsSize) {
+    mainCamera();
+    box({0, 0, 0}, Color{0.9f, 0.1f, 0.1f, 1});
+    frame();
+    std::string path = (std::filesystem::temp_directory_path() / "rr_render_test_shot.png").string();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(window->screenshot(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(std::vector<unsigned char>(head.begin(), head.begin() + 8), (std::vector<unsigned char>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+    auto be32 = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), 1280);
+    EXPECT_EQ(be32(20), 720);
+    std::filesystem::remove(path);
+}
+
+TEST(RenderWindow, ClosingTheWindowQuitsAndPumpingStops) {
+    std::string why;
+    auto window = render_test::RenderEnvironment::get().openWindow(true, &why);
+    if (!window) GTEST_SKIP() << why;
+    rr::World world;
+    EXPECT_TRUE(window->offscreen());
+    window->draw(world);
+    ASSERT_TRUE(window->pumpInput(world));
+    window->injectClose();
+    EXPECT_FALSE(window->pumpInput(world));
+    EXPECT_FALSE(window->pumpInput(world));
+    world.frame(1.f / 60);
+    EXPECT_TRUE(world.input().quitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// Frame figures, not a check of speed: run with --gtest_also_run_disabled_tests (and
+// LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer).
+TEST_F(RenderUiTest, DISABLED_FrameFiguresOfFiveHundredBoxesAndTheInterface) {
+    sun({50, 30, 0})->shadows = rr::ShadowMode::Hard;
+    rr::Camera* cam = world.find("Main Camera")->getComponent<rr::Camera>();
+    cam->transform().setPosition({0, 18, -30});
+    cam->transform().lookAt(Vec3{0, 0, 5});
+    rr::Object* ground = world.createObject("Ground");
+    ground->transform().setLocalScale({6, 1, 6});
+    ground->addComponent<rr::MeshRenderer>()->primitive = rr::Primitive::Plane;
+    std::vector<rr::Object*> boxes;
+    for (int i = 0; i < 500; ++i) {
+        rr::MeshRenderer* r = box({static_cast<float>(i % 25) * 1.6f - 20, 0.5f, static_cast<float>(i / 25) * 1.6f - 10},
+                                  Color{0.3f + 0.02f * static_cast<float>(i % 25), 0.4f, 0.9f - 0.03f * static_cast<float>(i / 25), 1});
+        boxes.push_back(&r->object());
+    }
+    for (int i = 0; i < 6; ++i)
+        spriteButton("Button" + std::to_string(i), {-500.f + 200.f * static_cast<float>(i), -300}, {160, 70}, Color{1, 0.8f, 0.2f, 1});
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    rr::Object* timer = world.createObject("Timer", canvas);
+    timer->addComponent<rr::CanvasRect>()->sizeDelta = {300, 60};
+    timer->transform().setLocalPosition({0, 300, 0});
+    auto* text = timer->addComponent<rr::UiText>();
+    text->fontSize = 40;
+
+    rr::render::FrameStats stats, drawing;
+    const int frames = 300;
+    for (int f = 0; f < frames + 30; ++f) {
+        if (f == 30) {  // after warming up
+            stats.clear();
+            drawing.clear();
+        }
+        stats.begin();
+        window->pumpInput(world);
+        boxes[static_cast<size_t>(f) % boxes.size()]->transform().translate({0, 0.01f, 0});  // some movement
+        text->setText("00:" + std::to_string(59 - f / 60 % 60));
+        world.frame(1.f / 60);
+        drawing.begin();
+        window->draw(world);
+        drawing.end();
+        stats.end();
+    }
+    std::printf("500 boxes and the interface at %.0fx%.0f: %s\n", window->size().x, window->size().y, stats.report().c_str());
+    std::printf("  of which drawing: %s\n", drawing.report().c_str());
+    EXPECT_EQ(stats.count(), static_cast<size_t>(frames));
+    rr::render::Image image;
+    ASSERT_TRUE(window->readPixels(image));
+    EXPECT_GT(variance(image), 50.0);
+}
+
+}  // namespace
