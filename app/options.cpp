@@ -92,6 +92,26 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
              if (!parseNumber(v, o.seed)) return "a whole number 0 or above";
              return {};
          }},
+        {"--screenshot",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v.empty()) return "a file name";
+             o.screenshot = std::string(v);
+             return {};
+         }},
+        {"--frames",
+         [](Options& o, std::string_view v) -> std::string {
+             unsigned long long n = 0;
+             if (!parseNumber(v, n) || n == 0) return "a number of frames, 1 or more";
+             o.frames = n;
+             return {};
+         }},
+        {"--bench-frames",
+         [](Options& o, std::string_view v) -> std::string {
+             unsigned long long n = 0;
+             if (!parseNumber(v, n) || n == 0) return "a number of frames, 1 or more";
+             o.benchFrames = n;
+             return {};
+         }},
         {"--log-level",
          [](Options& o, std::string_view v) -> std::string {
              if (!log::parseLevel(v, o.logLevel)) return "debug, info, warning, error or off";
@@ -114,6 +134,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--headless") {
             o.headless = true;
+            continue;
+        }
+        if (arg == "--fullscreen") {
+            o.fullscreen = true;
             continue;
         }
         std::string_view name = arg;
@@ -146,7 +170,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 std::string usage() {
     return R"(Usage: refinery-run [options]
 
-Runs the game. The window is not in this version yet: use --headless.
+Runs the game in a 1280x720 window, or headless with --headless.
 
   --headless           run the frame loop without a window at a fixed frame step
   --scene N            scene to start in: 0 main menu, 1 selection screens, 2 mission world (default 0)
@@ -161,6 +185,12 @@ Runs the game. The window is not in this version yet: use --headless.
   --content-dir DIR    content folder (default $REFINERY_RUN_CONTENT, else the built-in one)
   --seed N             seed of the game's random source (default 1)
   --log-level LEVEL    debug, info, warning, error or off (default info); the log goes to stderr
+  --screenshot FILE    (window) run --frames N frames, write a PNG of the last one and end; without
+                       a display of its own the window is drawn offscreen on a virtual display
+  --frames N           (window) end after N frames (at the fixed frame step, like headless runs)
+  --bench-frames N     (window) draw N frames as fast as possible and print frames per second and
+                       the median and 99th-percentile frame time
+  --fullscreen         (window) start in full screen (F5 switches)
   --help               this text
 
 Script lines: "T COMMAND ..." where T is seconds of loop time (frames x frame step, whatever the

@@ -24,6 +24,11 @@ struct Options {
     std::filesystem::path contentDir;      // empty: $REFINERY_RUN_CONTENT, else the built-in folder
     std::uint64_t seed = 1;
     LogLevel logLevel = LogLevel::Info;
+    // The window: a screenshot after a number of frames, and frame-time figures.
+    std::filesystem::path screenshot;      // empty: none
+    std::optional<unsigned long long> frames;
+    std::optional<unsigned long long> benchFrames;
+    bool fullscreen = false;
 };
 
 struct ParsedOptions {

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "app/windowed.h"
+#include "platform/core/log.h"
+#include "platform/packages/system/open_address.h"
 
 namespace rr::app {
 
@@ -20,7 +22,6 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             return 0;
         }
         log::setLevel(options.logLevel);
-        if (!options.headless) return runWindowed(options, out, err);
 
         Script script;
         if (!options.script.empty()) {
@@ -31,6 +32,9 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             }
             script = std::move(loaded.script);
         }
+        if (!options.headless) return runWindowed(options, script, out, err);
+        // Headless runs open no browser; adverts keep the service's fixed timing.
+        setHeadlessAddressOpener();
         return static_cast<int>(runHeadless(options, script, out, err, hooks).status);
     } catch (const std::exception& e) {
         err << "refinery-run: internal error: " << e.what() << '\n';

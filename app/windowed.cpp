@@ -1,10 +1,144 @@
 #include "app/windowed.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app/engine_setup.h"
+#include "app/headless.h"
+#include "app/launch_options.h"
+#include "platform/core/log.h"
+#include "platform/packages/ads/ad_service.h"
+#include "platform/packages/system/app_control.h"
+#include "platform/render/frame_stats.h"
+#include "platform/render/virtual_display.h"
+#include "platform/render/window.h"
+
 namespace rr::app {
 
-int runWindowed(const Options&, std::ostream& out, std::ostream&) {
-    out << "refinery-run: the window is not in this version yet; run with --headless (see --help)\n";
-    return 0;
+std::vector<std::string> helpLines() {
+    std::vector<std::string> lines = render::Window::defaultHelpLines();
+    lines.push_back("Driving: Up/W gas, Down/S brake then reverse, Left/A and Right/D steer, Space handbrake");
+    lines.push_back("Machine buttons: the key shown on each button of the control set on screen");
+    return lines;
+}
+
+namespace {
+
+bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+void reportContent(std::ostream& err, const std::vector<SceneError>& errors) {
+    for (const auto& e : errors) err << "refinery-run: bad content: " << e.text() << '\n';
+    if (errors.empty()) err << "refinery-run: bad content: the scene could not be loaded\n";
+}
+
+}  // namespace
+
+int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err) {
+    const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames;
+    const bool bench = options.benchFrames.has_value();
+    resetQuitRequest();
+
+    // A screenshot or a bench needs no display of the user's: draw on a virtual one.
+    std::unique_ptr<render::VirtualDisplay> virtualDisplay;
+    if (!hasDisplay()) {
+        if (!scripted) {
+            err << "refinery-run: no display to open the window on (DISPLAY is not set); "
+                   "run with --headless, or take a --screenshot\n";
+            return static_cast<int>(ExitStatus::InternalError);
+        }
+        std::string why;
+        virtualDisplay = render::VirtualDisplay::start(1280, 720, &why);
+        if (!virtualDisplay) {
+            err << "refinery-run: no display and no virtual display: " << why << '\n';
+            return static_cast<int>(ExitStatus::InternalError);
+        }
+        setenv("DISPLAY", virtualDisplay->name().c_str(), 1);
+    }
+
+    EngineConfig config;
+    config.contentDir = contentDirFor(options);
+    config.settingsPath = settingsPathFor(options);
+    config.headless = false;
+    config.seed = options.seed;
+    auto engine = std::make_unique<Engine>(config);
+    World& world = engine->world();
+    applyLaunchOptions(world, options.launch);
+
+    // In the window an advert stays until the player closes it.
+    ads::AdServiceConfig adverts;
+    adverts.shownSeconds = scripted ? 2 : -1;
+    ads::AdService::instance().reset(adverts);
+
+    // Scripted window runs print what happened, as headless runs do.
+    std::optional<EventReport> report;
+    if (scripted) report.emplace(out);
+
+    std::vector<SceneError> errors;
+    if (!engine->scenes().loadNow(options.scene, &errors)) {
+        reportContent(err, errors);
+        return static_cast<int>(ExitStatus::BadContent);
+    }
+
+    render::WindowOptions windowOptions;
+    windowOptions.offscreen = virtualDisplay != nullptr;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.vsync = !bench;
+    windowOptions.contentDir = config.contentDir;
+    std::string why;
+    auto window = render::Window::open(windowOptions, &why);
+    if (!window) {
+        err << "refinery-run: the window could not be opened: " << why << '\n';
+        return static_cast<int>(ExitStatus::InternalError);
+    }
+    window->setHelpLines(helpLines());
+
+    // Scripted runs step at the fixed frame step so a script does the same every time; play
+    // follows the wall clock (the game clock cuts hitches itself).
+    const unsigned long long limit = options.benchFrames ? *options.benchFrames : options.frames.value_or(0);
+    ScriptPlayer player(script, options.frameStep);
+    render::FrameStats stats;
+    auto last = std::chrono::steady_clock::now();
+    int status = static_cast<int>(ExitStatus::Ok);
+    for (unsigned long long k = 0; limit == 0 || k < limit; ++k) {
+        if (!window->pumpInput(world)) break;
+        player.feed(world.input(), k);
+        auto now = std::chrono::steady_clock::now();
+        float dt = scripted ? static_cast<float>(options.frameStep)
+                            : std::chrono::duration<float>(now - last).count();
+        last = now;
+        stats.begin();
+        world.frame(dt);
+        window->draw(world);
+        stats.end();
+        if (engine->scenes().contentFailed()) {
+            reportContent(err, engine->scenes().failedLoadErrors());
+            status = static_cast<int>(ExitStatus::BadContent);
+            break;
+        }
+        if (world.input().quitRequested() || quitRequested()) break;
+    }
+
+    if (!options.screenshot.empty()) {
+        if (window->screenshot(options.screenshot.string())) {
+            out << "screenshot: " << options.screenshot.string() << std::endl;
+        } else {
+            err << "refinery-run: could not write " << options.screenshot.string() << '\n';
+            status = static_cast<int>(ExitStatus::InternalError);
+        }
+    }
+    if (bench) out << stats.report() << std::endl;
+    if (report) out << report->resultLine(gameStateLevel()) << std::endl;
+    // The window goes before the world it mirrors, and both before the display they are drawn on.
+    window.reset();
+    report.reset();
+    engine.reset();
+    virtualDisplay.reset();
+    return status;
 }
 
 }  // namespace rr::app

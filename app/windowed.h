@@ -1,11 +1,18 @@
 #pragma once
-// The windowed game. Returns the process exit status.
+// The windowed game: the same frame loop as headless runs, drawn in a window and fed by the mouse
+// and keyboard. Returns the process exit status.
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
+#include "app/script.h"
 
 namespace rr::app {
 
-int runWindowed(const Options& options, std::ostream& out, std::ostream& err);
+int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err);
+
+// What the help overlay (F1) lists: the window's keys, the driving keys and the machine keys.
+std::vector<std::string> helpLines();
 
 }  // namespace rr::app

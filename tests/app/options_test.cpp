@@ -95,14 +95,30 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
     }
 }
 
-TEST(AppOptions, HelpAndTheWindowSeamExitWithZero) {
+TEST(AppOptions, HelpListsTheFlagsAndAWindowWithoutADisplaySaysWhatToDo) {
     std::ostringstream out, err;
     EXPECT_EQ(rr::app::runMain({"--help"}, out, err), 0);
     EXPECT_NE(out.str().find("--frame-step DT"), std::string::npos);
     EXPECT_NE(out.str().find("T call NAME OP [ARG]"), std::string::npos);
+    EXPECT_NE(out.str().find("--screenshot FILE"), std::string::npos);
+    const char* display = std::getenv("DISPLAY");
+    std::string saved = display ? display : "";
+    unsetenv("DISPLAY");  // never open a real window from a test
     std::ostringstream wout, werr;
-    EXPECT_EQ(rr::app::runMain({"--level", "3"}, wout, werr), 0);
-    EXPECT_NE(wout.str().find("--headless"), std::string::npos);
+    EXPECT_EQ(rr::app::runMain({"--level", "3"}, wout, werr), 1);
+    EXPECT_NE(werr.str().find("--headless"), std::string::npos);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST(AppOptions, WindowFlags) {
+    auto parsed = parseOptions({"--screenshot", "a.png", "--frames", "30", "--bench-frames=100", "--fullscreen"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.screenshot, "a.png");
+    EXPECT_EQ(parsed.options.frames, 30u);
+    EXPECT_EQ(parsed.options.benchFrames, 100u);
+    EXPECT_TRUE(parsed.options.fullscreen);
+    EXPECT_FALSE(parseOptions({"--frames", "0"}).ok());
+    EXPECT_FALSE(parseOptions({"--bench-frames", "x"}).ok());
 }
 
 TEST(AppOptions, ContentFolderFromFlagThenEnvironmentThenBuiltIn) {
