@@ -14,13 +14,16 @@
 #include "platform/render/frame_stats.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
 
 namespace rr::app {
 
-std::vector<std::string> helpLines() {
+std::vector<std::string> helpLines(const World& world) {
     std::vector<std::string> lines = render::Window::defaultHelpLines();
     lines.push_back("Driving: Up/W gas, Down/S brake then reverse, Left/A and Right/D steer, Space handbrake");
-    lines.push_back("Machine buttons: the key shown on each button of the control set on screen");
+    if (auto* ui = world.service<UiSystem>())
+        for (const auto& [key, control] : ui->keyShortcuts())
+            lines.push_back("Key " + key + ": " + control->object().name());
     return lines;
 }
 
@@ -95,7 +98,7 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         err << "refinery-run: the window could not be opened: " << why << '\n';
         return static_cast<int>(ExitStatus::InternalError);
     }
-    window->setHelpLines(helpLines());
+    window->setHelpLines(helpLines(world));
 
     // Scripted runs step at the fixed frame step so a script does the same every time; play
     // follows the wall clock (the game clock cuts hitches itself).
@@ -113,6 +116,7 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         last = now;
         stats.begin();
         world.frame(dt);
+        if (window->helpShown()) window->setHelpLines(helpLines(world));
         window->draw(world);
         stats.end();
         if (engine->scenes().contentFailed()) {

@@ -8,11 +8,16 @@
 #include "app/options.h"
 #include "app/script.h"
 
+namespace rr {
+class World;
+}
+
 namespace rr::app {
 
 int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err);
 
-// What the help overlay (F1) lists: the window's keys, the driving keys and the machine keys.
-std::vector<std::string> helpLines();
+// What the help overlay (F1) lists: the window's keys, the driving keys and the keys of the
+// machine buttons on screen now.
+std::vector<std::string> helpLines(const World& world);
 
 }  // namespace rr::app

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/core/log.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/ui_fields.h"
 
 namespace rr {
@@ -372,16 +373,57 @@ bool UiSystem::handleInput(World& world, const InputEvent& e) {
         case K::KeyDown:
             if (e.name == "backspace")
                 if (InputField* field = focus_.get(); field && acceptsInput(*field)) field->deleteLastCharacter();
+            for (const auto& [key, control] : keyShortcuts()) {
+                if (key != e.name || control->isPressed()) continue;
+                auto* c = const_cast<UiControl*>(control);
+                c->press({});
+                pressedByKey_.push_back({key, c});
+            }
             return false;  // keys stay visible to everyone
+        case K::KeyUp: {
+            auto held = std::move(pressedByKey_);
+            pressedByKey_.clear();
+            for (auto& p : held) {
+                UiControl* c = p.control.get();
+                if (!c) continue;
+                if (p.key != e.name) {
+                    pressedByKey_.push_back(std::move(p));
+                    continue;
+                }
+                c->release(acceptsInput(*c));
+            }
+            return false;
+        }
         default:
             return false;
     }
 }
 
+void UiSystem::componentLive(Component& component, bool live) {
+    auto* shortcut = dynamic_cast<KeyShortcut*>(&component);
+    if (!shortcut) return;
+    std::erase_if(shortcuts_, [&](const Ref<KeyShortcut>& s) { return !s || s.get() == shortcut; });
+    if (live) shortcuts_.push_back(shortcut);
+}
+
+std::vector<std::pair<std::string, const UiControl*>> UiSystem::keyShortcuts() const {
+    std::vector<std::pair<std::string, const UiControl*>> out;
+    for (const auto& ref : shortcuts_) {
+        KeyShortcut* s = ref.get();
+        if (!s || s->key.empty()) continue;
+        for (UiControl* c : s->object().getComponents<UiControl>())
+            if (isShown(*c) && acceptsInput(*c)) out.emplace_back(s->key, c);
+    }
+    return out;
+}
+
 void UiSystem::sceneUnloading(World&) {
     pointer_.reset();
     pressedByName_.clear();
+    pressedByKey_.clear();
     setFocus(nullptr);
 }
+
+RR_REGISTER(KeyShortcut, [](auto& c) { c.field("key", &KeyShortcut::key); });
 
 }  // namespace rr

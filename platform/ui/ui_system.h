@@ -35,6 +35,8 @@ struct UiDrawItem {
     Rect screenRect;                 // pixels; bounding box for rotated 2D elements; a point for TextMesh
 };
 
+class KeyShortcut;
+
 class UiSystem : public EngineSystem {
 public:
     explicit UiSystem(World& world);
@@ -75,6 +77,9 @@ public:
 
     bool handleInput(World& world, const InputEvent& e) override;
     void sceneUnloading(World& world) override;
+    void componentLive(Component& component, bool live) override;
+    // The shown controls that a key works now (KeyShortcut), for the help overlay.
+    std::vector<std::pair<std::string, const UiControl*>> keyShortcuts() const;
 
 private:
     struct Item;
@@ -96,6 +101,12 @@ private:
     Ref<UiControl> pointer_;
     std::vector<Ref<UiControl>> pressedByName_;
     Ref<InputField> focus_;
+    std::vector<Ref<KeyShortcut>> shortcuts_;  // live ones
+    struct KeyPress {
+        std::string key;
+        Ref<UiControl> control;
+    };
+    std::vector<KeyPress> pressedByKey_;
 };
 
 // Makes the interface system, adds it to the world's frame and provides it as a service; a second

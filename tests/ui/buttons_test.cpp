@@ -4,6 +4,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/ui/key_shortcut.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -325,6 +326,32 @@ TEST_F(UiButtonsTest, BindingsReadFromSceneValues) {
         EXPECT_THROW(onPress->set(*b, V::arr({bad})), rr::SceneValueError);
     }
     EXPECT_EQ(b->onPress.size(), 3u) << "a bad entry leaves the field as it was";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiButtonsTest, AKeyWorksTheShownControlsThatCarryItAndOnlyThose) {
+    rr::Object* shownSet = world.createObject("ControlSet0");
+    rr::Object* hiddenSet = world.createObject("ControlSet1");
+    hiddenSet->transform().setLocalScale({0, 0, 0});  // control sets hide by scale
+    rr::Button* up = button2d("UpBtn", {0, 0}, {100, 60}, shownSet);
+    up->object().addComponent<rr::KeyShortcut>()->key = "q";
+    rr::Button* other = button2d("OtherUp", {300, 0}, {100, 60}, hiddenSet);
+    other->object().addComponent<rr::KeyShortcut>()->key = "q";
+    world.input().keyDown("q");
+    world.frame(0.02f);
+    EXPECT_TRUE(up->isPressed()) << "held like a finger on the button";
+    EXPECT_FALSE(other->isPressed()) << "a hidden control set does not take keys";
+    world.frame(0.02f);
+    EXPECT_TRUE(up->isPressed());
+    world.input().keyUp("q");
+    world.frame(0.02f);
+    EXPECT_FALSE(up->isPressed());
+    EXPECT_EQ(target->calls, (Calls{"down", "up:UpBtn"}));
+    ASSERT_EQ(ui.keyShortcuts().size(), 1u);
+    EXPECT_EQ(ui.keyShortcuts()[0].second, up);
 }
 
 }  // namespace
