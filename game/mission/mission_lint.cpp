@@ -1,5 +1,8 @@
 // What the mission flow looks up in scene 2, checked by the scene linter.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,8 +10,11 @@
 #include "game/mission/GameController.h"
 #include "platform/core/world.h"
 #include "platform/packages/minimap/minimap.h"
+#include "platform/packages/vehicle/vehicle_canvas.h"
+#include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_lint.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/toolkit2d.h"
 
 namespace rr::game {
@@ -69,6 +75,205 @@ void requireOffScreen(World& world, LintReport& report, const char* name, bool a
         report.problem(std::string("\"") + name + "\" must stand centred across its axis of travel");
 }
 
+// ---- vehicles and the ground under them ----
+
+bool isAtOrBelow(const Object* o, const Object& root) {
+    for (; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+bool hasBodyAbove(const Object* o) {
+    for (; o; o = o->parent())
+        if (o->getComponent<Rigidbody>()) return true;
+    return false;
+}
+
+template <class Fn>
+void eachObject(const Object& root, Fn&& fn) {
+    std::vector<const Object*> todo{&root};
+    while (!todo.empty()) {
+        const Object* o = todo.back();
+        todo.pop_back();
+        fn(*o);
+        for (const Object* child : o->children()) todo.push_back(child);
+    }
+}
+
+// The box's eight corners in the world.
+std::vector<Vec3> corners(const BoxCollider& box) {
+    std::vector<Vec3> out;
+    Vec3 half = box.size() * 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 local = box.center() + Vec3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
+        out.push_back(box.object().transform().transformPoint(local));
+    }
+    return out;
+}
+
+bool insideBox(const BoxCollider& box, Vec3 world) {
+    Vec3 p = box.object().transform().inverseTransformPoint(world) - box.center();
+    Vec3 half = box.size() * 0.5f;
+    return std::fabs(p.x) <= half.x && std::fabs(p.y) <= half.y && std::fabs(p.z) <= half.z;
+}
+
+// Where the vertical line through `from` crosses the triangle, if it does.
+std::optional<float> downOntoTriangle(Vec3 from, Vec3 a, Vec3 b, Vec3 c) {
+    // Barycentric coordinates in the ground plane (x, z).
+    float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    if (std::fabs(d) < 1e-9f) return std::nullopt;  // seen edge-on from above
+    float u = ((b.z - c.z) * (from.x - c.x) + (c.x - b.x) * (from.z - c.z)) / d;
+    float w = ((c.z - a.z) * (from.x - c.x) + (a.x - c.x) * (from.z - c.z)) / d;
+    if (u < 0 || w < 0 || u + w > 1) return std::nullopt;
+    return u * a.y + w * b.y + (1 - u - w) * c.y;
+}
+
+// Height of the first solid static box or triangle mesh (what the scene's ground is made of) that a
+// ray straight down from `from` meets within `reach`.
+std::optional<float> groundBelow(const World& world, Vec3 from, float reach) {
+    std::optional<float> best;
+    for (const Object* root : world.roots()) {
+        eachObject(*root, [&](const Object& o) {
+            if (!o.activeInHierarchy() || hasBodyAbove(&o)) return;
+            for (const BoxCollider* box : o.getComponents<BoxCollider>()) {
+                if (!box->enabled() || box->isTrigger()) continue;
+                // The ray in the box's frame (the scale folded in keeps the ray's parameter).
+                const Transform& t = o.transform();
+                Vec3 s = t.lossyScale();
+                if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f) continue;
+                Vec3 p = t.inverseTransformPoint(from) - box->center();
+                Vec3 d = t.rotation().inverse() * Vec3{0, -1, 0};
+                d = {d.x / s.x, d.y / s.y, d.z / s.z};
+                Vec3 half = box->size() * 0.5f;
+                float enter = 0, leave = reach;
+                const float pa[3] = {p.x, p.y, p.z}, da[3] = {d.x, d.y, d.z}, ha[3] = {half.x, half.y, half.z};
+                for (int k = 0; k < 3 && enter <= leave; ++k) {
+                    if (std::fabs(da[k]) < 1e-9f) {
+                        if (std::fabs(pa[k]) > ha[k]) enter = reach + 1;
+                        continue;
+                    }
+                    float a = (-ha[k] - pa[k]) / da[k], b = (ha[k] - pa[k]) / da[k];
+                    enter = std::max(enter, std::min(a, b));
+                    leave = std::min(leave, std::max(a, b));
+                }
+                if (enter <= leave && (!best || from.y - enter > *best)) best = from.y - enter;
+            }
+            for (const MeshCollider* mesh : o.getComponents<MeshCollider>()) {
+                if (!mesh->enabled() || mesh->isTrigger()) continue;
+                const auto& v = mesh->vertices();
+                const auto& tri = mesh->triangles();
+                for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+                    if (size_t(std::max({tri[i], tri[i + 1], tri[i + 2]})) >= v.size()) continue;
+                    if (auto y = downOntoTriangle(from, o.transform().transformPoint(v[tri[i]]),
+                                                  o.transform().transformPoint(v[tri[i + 1]]),
+                                                  o.transform().transformPoint(v[tri[i + 2]]));
+                        y && *y <= from.y && *y >= from.y - reach && (!best || *y > *best))
+                        best = y;
+                }
+            }
+        });
+    }
+    return best;
+}
+
+// A vehicle stands where the scene puts it: its tyres (a road vehicle's wheels, or the object's
+// origin for the others) on the ground there.
+void requireOnGround(const World& world, LintReport& report, Vec3 foot, const std::string& what) {
+    constexpr float kTolerance = 0.05f;
+    std::optional<float> ground = groundBelow(world, foot + Vec3{0, 1, 0}, 3);
+    if (!ground)
+        report.problem("no ground under " + what + " (within 2 units below it)");
+    else if (std::fabs(*ground - foot.y) > kTolerance) {
+        char by[32];
+        std::snprintf(by, sizeof by, "%.2f", std::fabs(foot.y - *ground));
+        report.problem(what + (foot.y > *ground ? " stands " : " sinks ") + by +
+                       (foot.y > *ground ? " above the ground" : " into the ground"));
+    }
+}
+
+void checkRoadVehicle(const World& world, LintReport& report, const Object& car, const VehicleController& vc,
+                      const std::string& name) {
+    auto* body = car.getComponent<Rigidbody>();
+    if (body && body->isKinematic()) report.problem(name + " has a VehicleController on a kinematic body: it never drives");
+    if (vc.wheels.empty()) report.problem(name + " has no wheels");
+    bool anyFront = false, anyDrive = false;
+    std::vector<const BoxCollider*> shape;
+    eachObject(car, [&](const Object& o) {
+        for (const BoxCollider* box : o.getComponents<BoxCollider>())
+            if (!box->isTrigger()) shape.push_back(box);
+    });
+    for (size_t i = 0; i < vc.wheels.size(); ++i) {
+        const VehicleWheel& w = vc.wheels[i];
+        std::string wheel = name + " wheel " + std::to_string(i);
+        const Object* o = w.wheel.get();
+        if (!o) {
+            report.problem(wheel + " has no object");
+            continue;
+        }
+        anyFront |= w.front;
+        anyDrive |= w.drive;
+        if (o == &car || !isAtOrBelow(o, car)) report.problem(wheel + " (\"" + o->name() + "\") is not below the vehicle");
+        bool collides = false;
+        eachObject(*o, [&](const Object& part) { collides |= !part.getComponents<Collider>().empty(); });
+        if (collides) report.problem(wheel + " (\"" + o->name() + "\") carries a collider; the wheel is a ray");
+        Vec3 centre = o->transform().position();
+        float axle = car.transform().inverseTransformPoint(centre).y;
+        for (const BoxCollider* box : shape) {
+            if (isAtOrBelow(&box->object(), *o)) continue;
+            float lowest = 1e9f;
+            for (Vec3 c : corners(*box)) lowest = std::min(lowest, car.transform().inverseTransformPoint(c).y);
+            if (insideBox(*box, centre) || lowest < axle)
+                report.problem(name + "'s collider on \"" + box->object().name() + "\" covers " + wheel +
+                               ": the body would rest on it");
+        }
+        requireOnGround(world, report, centre - Vec3{0, w.radius, 0}, wheel);
+    }
+    if (!vc.wheels.empty() && !anyFront) report.problem(name + " has no front (steering) wheel");
+    if (!vc.wheels.empty() && !anyDrive) report.problem(name + " has no drive wheel");
+}
+
+// The driving canvas: each of its controls given, on the canvas, drawn, inside the reference
+// screen and clear of the others.
+void checkDrivingCanvas(World& world, LintReport& report) {
+    Object* canvasObject = lintFind(world, "VehicleCanvas");
+    auto* vc = canvasObject ? canvasObject->getComponent<VehicleCanvas>() : nullptr;
+    if (!vc) return;  // reported by the component rule
+    const Vec2 screen{1280, 720};
+    struct Part {
+        const char* field;
+        const UiControl* control;
+    };
+    const Part parts[] = {{"steeringWheel", vc->steeringWheel.get()}, {"gasPedal", vc->gasPedal.get()},
+                          {"brakePedal", vc->brakePedal.get()},       {"leftButton", vc->leftButton.get()},
+                          {"rightButton", vc->rightButton.get()},     {"handbrakeButton", vc->handbrakeButton.get()}};
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (const Part& p : parts) {
+        std::string what = std::string("VehicleCanvas.") + p.field;
+        if (!p.control) {
+            report.problem(what + " is not set");
+            continue;
+        }
+        const Object& o = p.control->object();
+        if (!isAtOrBelow(&o, *canvasObject)) report.problem(what + " (\"" + o.name() + "\") is not on \"VehicleCanvas\"");
+        if (!p.control->isCanvasElement()) report.problem(what + " (\"" + o.name() + "\") is not a canvas control");
+        if (!o.getComponent<UiImage>()) report.problem(what + " (\"" + o.name() + "\") has no UiImage to show it");
+        auto rect = o.getComponent<CanvasRect>() ? o.getComponent<CanvasRect>()->screenRect(screen) : std::nullopt;
+        if (!rect) {
+            report.problem(what + " (\"" + o.name() + "\") needs a CanvasRect on the canvas");
+            continue;
+        }
+        if (rect->x < 0 || rect->y < 0 || rect->x + rect->width > screen.x || rect->y + rect->height > screen.y)
+            report.problem(what + " (\"" + o.name() + "\") reaches off the 1280x720 screen");
+        for (const auto& [other, r] : placed)
+            if (rect->x < r.x + r.width && r.x < rect->x + rect->width && rect->y < r.y + r.height &&
+                r.y < rect->y + rect->height)
+                report.problem(what + " (\"" + o.name() + "\") overlaps \"" + other + "\"");
+        placed.emplace_back(o.name(), *rect);
+    }
+    if (vc->steeringWheel && !dynamic_cast<const SteeringWheel*>(vc->steeringWheel.get()))
+        report.problem("VehicleCanvas.steeringWheel is not a SteeringWheel (it would not spring back)");
+}
+
 }  // namespace
 
 RR_LINT_RULES([](SceneLint& lint) {
@@ -96,6 +301,9 @@ RR_LINT_RULES([](SceneLint& lint) {
     lint.requireComponent(kMission, "TimerBg", "Sprite");
     lint.requireComponent(kMission, "SpriteCamera", "SpritePlane");
     lint.requireComponent(kMission, "VehicleCanvas", "Canvas");
+    lint.requireComponent(kMission, "VehicleCanvas", "VehicleCanvas");
+    lint.requireComponent(kMission, "VehicleMainCamera", "Camera");
+    lint.requireComponent(kMission, "VehicleMainCamera", "VehicleCamera");
     lint.requireComponent(kMission, "Ice cream Cycle With Baby", "Animation");
     lint.requireComponent(kMission, "Milk Animation", "Animation");
 
@@ -142,6 +350,23 @@ RR_LINT_RULES([](SceneLint& lint) {
             if (c->cars[n] && !c->cars[n]->getComponent<Rigidbody>())
                 report.problem("GameController.cars[" + std::to_string(n) + "] has no Rigidbody");
     });
+
+    lint.addRule(kMission, "vehicles", [](World& world, LintReport& report) {
+        Object* gameplay = lintFind(world, "GamePlay");
+        auto* c = gameplay ? gameplay->getComponent<GameController>() : nullptr;
+        if (!c) return;
+        for (size_t n = 0; n < c->cars.size(); ++n) {
+            const Object* car = c->cars[n].get();
+            if (!car) continue;
+            std::string name = "GameController.cars[" + std::to_string(n) + "] (\"" + car->name() + "\")";
+            if (auto* vc = car->getComponent<VehicleController>())
+                checkRoadVehicle(world, report, *car, *vc, name);
+            else
+                requireOnGround(world, report, car->transform().position(), name);
+        }
+    });
+
+    lint.addRule(kMission, "driving canvas", [](World& world, LintReport& report) { checkDrivingCanvas(world, report); });
 });
 
 }  // namespace rr::game

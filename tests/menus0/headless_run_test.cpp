@@ -1,10 +1,4 @@
 // The real refinery-run, headless, from a fresh data folder at the real main menu.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,52 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/scene_lint.h"
-
-extern char** environ;
+#include "tests/support/run_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Built next to the test programs' folder: <build>/refinery-run.
-fs::path binary() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "refinery-run"; }
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
-
-RunResult runBinary(std::vector<std::string> args, const fs::path& dir) {
-    std::string program = binary().string();
-    std::vector<char*> argv{program.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    RunResult r;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return r;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
-}
+fs::path binary() { return rrtest::gameBinary(); }
+std::string slurp(const fs::path& p) { return rrtest::readWholeFile(p); }
+using RunResult = rrtest::BinaryRun;
+RunResult runBinary(std::vector<std::string> args, const fs::path& dir) { return rrtest::runGame(std::move(args), dir); }
 
 class HeadlessMenu : public ::testing::Test {
 protected:

@@ -12,13 +12,20 @@ missions' own content arrives:
   and failure dialogs at local x 15, the completion dialogs at local y 12) and are tweened to 0.
 - "Level1" ... "Level17": each mission's own objects. They must be active as loaded: the
   controller finds them by name on its first frame and then switches them all off.
-- Cameras: "VehicleMainCamera" (follows the player's vehicle), "CameraLevel1" ... "CameraLevel7"
+- Cameras: "VehicleMainCamera", "CameraLevel1" ... "CameraLevel7"
   (completion cut-scenes), "M_Camera", two extra cameras and the minimap view.
-- "VehicleCanvas": the road vehicles' steering and pedal canvas.
+- `cars`: the locomotive and its two wagon sets (kinematic: code carries the train), the trailer
+  truck, the tower crane (fixed), the tanker truck "Model_Truck" and the forklift. The three road
+  vehicles drive on ray-cast wheels (VehicleController). The ground under every place the missions
+  put a vehicle is at that place's height (rail beds, truck pads, the refinery terrace).
+- "VehicleCanvas": the road vehicles' steering wheel, pedals, left/right and handbrake buttons,
+  feeding the player's vehicle; "VehicleMainCamera" follows that vehicle.
 - "Ice cream Cycle With Baby" and "Milk Animation": the cut-scene animations.
 
 Run build_all.py after editing; the scene linter (test_scene) checks the names and arrays.
 """
+
+import math
 
 from scenebuild import Scene, rgb
 
@@ -34,6 +41,9 @@ RED = rgb(0.80, 0.20, 0.18)
 
 # Depths of the interface: the world's controls, then the briefing, then dialogs over everything.
 HUD_DEPTH, STORY_DEPTH, DIALOG_DEPTH, FADE_DEPTH = 0, 20, 40, 60
+
+# Ground heights the missions' set-up puts vehicles at: the railway, the refinery terrace.
+RAIL, TERRACE = 12.63405, 81.9
 
 
 # ---- interface helpers ----
@@ -91,11 +101,12 @@ def box(parent, name, position, size, colour, *, collider=True, **options):
     return o
 
 
-def vehicle(parent, name, size, colour, *, kinematic=False, mass=1500, active=False):
-    """A placeholder vehicle: a box body on four cylinder wheels, with a rigid body. Inactive unless
+def vehicle(parent, name, size, colour, *, position=None, kinematic=False, mass=1500, active=False):
+    """A placeholder for a vehicle that code carries (the train, the flatbed): a box body on four
+    cylinder wheels, with a rigid body, its origin where the wheels meet the ground. Inactive unless
     asked: the mission's set-up switches on the vehicles it uses."""
     width, height, length = size
-    car = parent.child(name, active=active)
+    car = parent.child(name, position=position, active=active)
     car.component("Rigidbody", mass=mass, isKinematic=kinematic)
     car.component("BoxCollider", center=(0, 0.5 + height / 2, 0), size=size)
     body = car.child("Body", position=(0, 0.5 + height / 2, 0), scale=size)
@@ -105,6 +116,71 @@ def vehicle(parent, name, size, colour, *, kinematic=False, mass=1500, active=Fa
                           rotation=(0, 0, 90), scale=(1, 0.2, 1))
         wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
     return car
+
+
+def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine, brake, top_speed,
+                 reverse_speed, steer=30, radius=0.5):
+    """A vehicle the player drives: a rigid body on four ray-cast wheels, the front pair steering and
+    the rear pair driving. Its origin is where the tyres meet the road. The collider is the body
+    only, above the axles and narrower than the track, so nothing but the wheel rays touches the
+    road. Forces scale with the mass (about 2 m/s² of pull and 5 m/s² of braking); the centre of
+    mass sits low, as a loaded chassis's does. Inactive until the mission's set-up switches it on."""
+    width, height, length = size
+    floor = radius + 0.15  # the body's underside
+    body_size = (width - 0.5, height, length)
+    car = parent.child(name, position=position, rotation=(0, heading, 0), active=False)
+    car.component("Rigidbody", mass=mass, isKinematic=False, centerOfMass=(0, floor + 0.4, 0))
+    car.component("BoxCollider", center=(0, floor + height / 2, 0), size=body_size)
+    body = car.child("Body", position=(0, floor + height / 2, 0), scale=body_size)
+    body.component("MeshRenderer", primitive="box", color=colour)
+    # The cab's windscreen shows which way is forward.
+    glass = car.child("Windscreen", position=(0, floor + height * 0.75, length / 2 + 0.01),
+                      scale=(width - 0.8, height * 0.35, 0.02))
+    glass.component("MeshRenderer", primitive="box", color=rgb(0.55, 0.75, 0.90))
+    axle = length / 2 - radius - 0.5
+    wheels = []
+    for wheel_name, x, z in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
+        wheel = car.child(wheel_name, position=(x * (width / 2 - 0.1), radius, z * axle),
+                          rotation=(0, 0, 90), scale=(2 * radius, 0.15, 2 * radius))
+        wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
+        wheels.append({"wheel": wheel, "radius": radius, "front": z > 0, "drive": z < 0})
+    car.component("VehicleController", wheels=wheels, maxEngineForce=engine, maxBrakeForce=brake,
+                  maxSteerAngle=steer, topSpeed=top_speed, topReverseSpeed=reverse_speed)
+    return car
+
+
+def tower_crane(parent, name, position, rotation):
+    """The tower crane of missions 3 and 7, fixed where it stands (a kinematic body). It is built in
+    its model's frame, z up and x along the jib, which the rotation (-90, 0, -90) turns upright; the
+    missions place it that way. Its origin is the foot of its base."""
+    crane = parent.child(name, position=position, rotation=rotation, active=False)
+    crane.component("Rigidbody", mass=8000, isKinematic=True)
+    yellow = rgb(0.95, 0.75, 0.10)
+    for part, at, size, colour in (("Base", (0, 0, 0.5), (5, 5, 1), rgb(0.45, 0.45, 0.48)),
+                                   ("Mast", (0, 0, 9.5), (1.5, 1.5, 17), yellow),
+                                   ("Jib", (6, 0, 18.5), (22, 1.2, 1), yellow),
+                                   ("Counterweight", (-4, 0, 17.4), (2, 2, 1.2), rgb(0.35, 0.35, 0.38))):
+        box(crane, part, at, size, colour)
+    box(crane, "Hook", (15, 0, 12), (0.8, 0.8, 0.8), DARK, collider=False)
+    return crane
+
+
+def pad(parent, name, spot, top, heading, *, length=30, width=20):
+    """Flat ground at height `top` for a vehicle that a mission puts at `spot` (x, z) facing
+    `heading`, with two thirds of the pad ahead of it and a ramp down to the plain beyond."""
+    yaw = math.radians(heading)
+    forward = (math.sin(yaw), math.cos(yaw))
+    at = lambda f, y: (spot[0] + forward[0] * f, y, spot[1] + forward[1] * f)  # noqa: E731
+    box(parent, name, at(length / 6, (top - 1) / 2), (width, top + 1, length), rgb(0.42, 0.42, 0.44),
+        rotation=(0, heading, 0))
+    run = 8 * top  # a 1 in 8 slope
+    slope = math.degrees(math.atan2(top, run))
+    thick = 1
+    edge = length / 6 + length / 2
+    lift = math.radians(slope)
+    box(parent, name + " Ramp",
+        at(edge + run / 2 - thick / 2 * math.sin(lift), top / 2 - thick / 2 * math.cos(lift)),
+        (width, thick, math.hypot(run, top)), rgb(0.42, 0.42, 0.44), rotation=(slope, heading, 0))
 
 
 def camera(scene, name, position, rotation, *, active=True, tag=None, depth=1, **fields):
@@ -120,12 +196,26 @@ def build():
     scene.object("Directional Light", rotation=(50, -30, 0)).component(
         "Light", lightType="directional", intensity=1.0, shadows="soft")
     ground = scene.object("Ground")
-    box(ground, "Plain", (0, -5, 450), (2000, 10, 2000), rgb(0.36, 0.52, 0.30))
-    # The refinery stands on a terrace; missions 7 and 8 start up there.
-    box(ground, "Refinery Terrace", (790, 40, 840), (80, 80, 80), rgb(0.55, 0.53, 0.50))
+    # The plain's collider is its top face as two triangles: rays (the wheels) meet triangles
+    # exactly, where a box this large answers them a few centimetres off.
+    plain = box(ground, "Plain", (0, -5, 450), (2000, 10, 2000), rgb(0.36, 0.52, 0.30), collider=False)
+    plain.component("MeshCollider", vertices=[(-0.5, 0.5, -0.5), (-0.5, 0.5, 0.5), (0.5, 0.5, 0.5), (0.5, 0.5, -0.5)],
+                    triangles=[0, 1, 2, 0, 2, 3])
+    # Where the missions put their vehicles the ground stands at the height they are put at: the rail
+    # beds of the train missions (both ends of the line), the truck pads of missions 4, 6 and 10 and
+    # the refinery terrace of missions 7 and 8, with the crane's plinth on it.
+    box(ground, "Rail Bed East", (397, (RAIL - 1) / 2, 40), (12, RAIL + 1, 40), rgb(0.50, 0.45, 0.40))
+    box(ground, "Rail Bed West", (-702, (RAIL - 1) / 2, 32), (44, RAIL + 1, 48), rgb(0.50, 0.45, 0.40))
+    pad(ground, "Depot Pad", (69.75, 75.4), 1.6, 180)
+    pad(ground, "Highway Pad", (-302.45, 434.4), 3.42, 90)
+    box(ground, "Refinery Terrace", (790, (TERRACE - 1) / 2, 840), (80, TERRACE + 1, 80), rgb(0.55, 0.53, 0.50))
+    box(ground, "Crane Plinth", (801.5, (92 - 1) / 2, 840.7), (8, 93, 8), rgb(0.50, 0.50, 0.52))
 
     vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
                             fieldOfView=60, farClip=2000)
+    # No target: it follows whichever vehicle the player drives.
+    vehicle_camera.component("VehicleCamera", distance=12, height=5, damping=4, rotationDamping=2.5,
+                             lookAtOffset=(0, 1.5, 0))
     vehicle_camera.component("AudioListener").component("CamsHandler")
     camera(scene, "M_Camera", (0, 2, -6), (10, 0, 0), depth=0, enabled=False)
     tanker_camera = camera(scene, "TankerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
@@ -137,15 +227,23 @@ def build():
     for n, spot in enumerate(cut_scene_spots, 1):
         camera(scene, f"CameraLevel{n}", spot, (15, 0, 0), depth=1).component("CamsHandler")
 
+    # Each vehicle waits where the first mission that uses it wants it (those that a mission
+    # places elsewhere are put there by its set-up). The train is carried along its track by code.
     vehicles = scene.object("Vehicles")
     cars = [
-        vehicle(vehicles, "Locomotive", (3, 3.5, 12), rgb(0.20, 0.30, 0.75), kinematic=True, mass=20000),
-        vehicle(vehicles, "Tanker Wagons", (3, 3, 14), rgb(0.85, 0.85, 0.85), kinematic=True, mass=15000),
-        vehicle(vehicles, "City Wagons", (3, 3, 14), rgb(0.70, 0.70, 0.72), kinematic=True, mass=15000),
-        vehicle(vehicles, "Trailer Truck", (2.6, 3, 10), rgb(0.80, 0.25, 0.20), mass=6000),
-        vehicle(vehicles, "Crane Truck", (2.6, 3, 9), rgb(0.95, 0.75, 0.10), mass=8000),
-        vehicle(vehicles, "Model_Truck", (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92), mass=7000),
-        vehicle(vehicles, "Forklift", (1.6, 2, 3), rgb(0.95, 0.55, 0.10), mass=2500),
+        vehicle(vehicles, "Locomotive", (3, 3.5, 12), rgb(0.20, 0.30, 0.75), position=(397, RAIL, 47.96),
+                kinematic=True, mass=20000),
+        vehicle(vehicles, "Tanker Wagons", (3, 3, 14), rgb(0.85, 0.85, 0.85), position=(397, RAIL, 33.96),
+                kinematic=True, mass=15000),
+        vehicle(vehicles, "City Wagons", (3, 3, 14), rgb(0.70, 0.70, 0.72), position=(-714.5, RAIL, 18.425),
+                kinematic=True, mass=15000),
+        road_vehicle(vehicles, "Trailer Truck", (-700, 0, 100), 0, (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
+                     mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15),
+        tower_crane(vehicles, "Tower Crane", (120, 0, 330), (-90, 0, -90)),
+        road_vehicle(vehicles, "Model_Truck", (69.75, 1.6, 75.4), 180, (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92),
+                     mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18),
+        road_vehicle(vehicles, "Forklift", (-40, 0, 225), 0, (1.6, 2, 3), rgb(0.95, 0.55, 0.10), radius=0.35,
+                     mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40),
     ]
 
     props = scene.object("Props")
@@ -275,18 +373,40 @@ def build():
     rate.component("RateUs", RateUsPopup=popup, SpriteCollider=blocker)
     fade = sprite(ui, "FadeImg", (0, 0), (17.8, 10), rgb(0, 0, 0, 0), FADE_DEPTH, sprite_name="white", active=False)
 
+    # The driving controls, on a canvas of 1280x720 reference pixels (origin lower left). They keep
+    # clear of the 2D buttons that share the screen with them: the briefing's OK button (x 935..1137,
+    # y 72..130), the unload button and the control sets above y 324.
     vehicle_canvas = scene.object("VehicleCanvas", layer=UI_LAYER)
     vehicle_canvas.component("Canvas", sortOrder=0)
-    for name, anchor, place, size in (("SteeringWheel", (0, 0), (170, 170), (260, 260)),
-                                      ("Accelerator", (1, 0), (-110, 140), (140, 200)),
-                                      ("BrakePedal", (1, 0), (-270, 120), (140, 160))):
+
+    def control(name, anchor, place, size, colour, caption, kind, font_size=26, **fields):
         part = vehicle_canvas.child(name, layer=UI_LAYER)
         part.component("CanvasRect", anchorMin=anchor, anchorMax=anchor, sizeDelta=size, anchoredPosition=place)
-        pedal = name != "SteeringWheel"
-        # The wheel's picture catches no presses until the vehicle package drives it.
-        part.component("UiImage", spriteName=name, color=rgb(1, 1, 1, 0.7), raycastTarget=pedal)
-        if pedal:
-            part.component("UiButton")
+        # The control before its image: the image draws over the control's own plain look.
+        part.component(kind, **fields)
+        part.component("UiImage", spriteName=name, color=colour)
+        label = part.child("Label", layer=UI_LAYER)
+        label.component("UiText", text=caption, fontSize=font_size, alignment="MiddleCenter", color=WHITE,
+                        raycastTarget=False)
+        return part
+
+    lower_left, lower_right = (0, 0), (1, 0)
+    steering = control("SteeringWheel", lower_left, (160, 160), (260, 260), rgb(0.15, 0.15, 0.17, 0.75),
+                       "< STEER >", "SteeringWheel", returnToCentre=True)
+    # Buttons count as held while pressed.
+    pedals = {
+        "LeftBtn": control("LeftBtn", lower_left, (365, 85), (110, 110), rgb(1, 1, 1, 0.45), "<", "UiButton", 48),
+        "RightBtn": control("RightBtn", lower_left, (490, 85), (110, 110), rgb(1, 1, 1, 0.45), ">", "UiButton", 48),
+        "GasPedal": control("GasPedal", lower_right, (-72, 160), (110, 280), rgb(0.25, 0.70, 0.30, 0.8), "GAS",
+                            "UiButton"),
+        "BrakePedal": control("BrakePedal", lower_right, (-205, 220), (110, 160), rgb(0.80, 0.20, 0.18, 0.8),
+                              "BRAKE", "UiButton", 22),
+        "HandbrakeBtn": control("HandbrakeBtn", lower_right, (-328, 185), (106, 90), rgb(0.95, 0.62, 0.10, 0.8),
+                                "HAND", "UiButton", 22),
+    }
+    vehicle_canvas.component(
+        "VehicleCanvas", steeringWheel=steering, gasPedal=pedals["GasPedal"], brakePedal=pedals["BrakePedal"],
+        leftButton=pedals["LeftBtn"], rightButton=pedals["RightBtn"], handbrakeButton=pedals["HandbrakeBtn"])
 
     gameplay.component(
         "GameController",
