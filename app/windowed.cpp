@@ -19,8 +19,16 @@
 namespace rr::app {
 
 std::vector<std::string> helpLines(const World& world) {
-    std::vector<std::string> lines = render::Window::defaultHelpLines();
-    lines.push_back("Driving: Up/W gas, Down/S brake then reverse, Left/A and Right/D steer, Space handbrake");
+    // The same mapping stands in the README.
+    std::vector<std::string> lines = {
+        "Mouse: press the buttons, drag sliders and scroll bars",
+        "Up or W: gas; Down or S: brake, then reverse",
+        "Left/Right or A/D: steer (turns the on-screen wheel when it shows)",
+        "Space: handbrake",
+        "Typing: goes to the selected text field; Backspace deletes",
+        "Escape: back",
+        "F5: full screen on / off; F1: this help",
+    };
     if (auto* ui = world.service<UiSystem>())
         for (const auto& [key, control] : ui->keyShortcuts())
             lines.push_back("Key " + key + ": " + control->object().name());
