@@ -5,6 +5,7 @@
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/privacyPolicy.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/lint_support.h"
 #include "game/menus/textfield.h"
 #include "platform/scene/scene_lint.h"
 #include "platform/ui/toolkit2d.h"
@@ -14,15 +15,8 @@ namespace {
 
 constexpr int kMenu = 0;
 
-template <class C>
-C* behaviourOn(World& world, const char* name) {
-    Object* o = lintFind(world, name);
-    return o ? o->getComponent<C>() : nullptr;
-}
-
-void requireSet(LintReport& report, const char* where, const char* field, bool set) {
-    if (!set) report.problem(std::string(where) + "." + field + " is not set");
-}
+using menu_lint::behaviourOn;
+using menu_lint::requireSet;
 
 int rootIndex(World& world, const char* name) {
     const auto& roots = world.roots();
@@ -88,18 +82,18 @@ RR_LINT_RULES([](SceneLint& lint) {
 
     lint.addRule(kMenu, "prompt references", [](World& world, LintReport& report) {
         if (auto* p = behaviourOn<privacyPolicy>(world, "privacyPolicy")) {
-            requireSet(report, "privacyPolicy", "Privacy", bool(p->Privacy));
-            requireSet(report, "privacyPolicy", "PrivacyCollider", bool(p->PrivacyCollider));
-            requireSet(report, "privacyPolicy", "PrivacyBtn", bool(p->PrivacyBtn));
+            requireSet(report, "privacyPolicy.Privacy", bool(p->Privacy));
+            requireSet(report, "privacyPolicy.PrivacyCollider", bool(p->PrivacyCollider));
+            requireSet(report, "privacyPolicy.PrivacyBtn", bool(p->PrivacyBtn));
         }
         if (auto* c = behaviourOn<ConcentAndPolicy>(world, "ConcentAndPolicy")) {
-            requireSet(report, "ConcentAndPolicy", "consentPanel", bool(c->consentPanel));
-            requireSet(report, "ConcentAndPolicy", "privacyPanel", bool(c->privacyPanel));
+            requireSet(report, "ConcentAndPolicy.consentPanel", bool(c->consentPanel));
+            requireSet(report, "ConcentAndPolicy.privacyPanel", bool(c->privacyPanel));
         }
         if (auto* t = behaviourOn<textfield>(world, "textfield")) {
-            requireSet(report, "textfield", "name", bool(t->name));
-            requireSet(report, "textfield", "okbutton", bool(t->okbutton));
-            requireSet(report, "textfield", "text1", bool(t->text1));
+            requireSet(report, "textfield.name", bool(t->name));
+            requireSet(report, "textfield.okbutton", bool(t->okbutton));
+            requireSet(report, "textfield.text1", bool(t->text1));
         }
     });
 });

@@ -8,6 +8,7 @@
 #include "game/menus/carunlocking.h"
 #include "game/menus/levelselection.h"
 #include "game/menus/levelselection1.h"
+#include "game/menus/lint_support.h"
 #include "platform/packages/pathmover/path_mover.h"
 #include "platform/scene/scene_lint.h"
 #include "platform/ui/canvas.h"
@@ -18,18 +19,8 @@ namespace {
 
 constexpr int kSelection = 1;
 
-template <class C>
-C* behaviourOn(World& world, const char* name) {
-    Object* o = lintFind(world, name);
-    return o ? o->getComponent<C>() : nullptr;
-}
-
-template <class C>
-void requireOn(LintReport& report, const Ref<Object>& o, const std::string& what) {
-    if (!o) report.problem(what + " is not set");
-    else if (!o->getComponent<C>()) report.problem(what + " (" + o->path() + ") carries no " +
-                                                   rr::detail::readableTypeName(typeid(C)));
-}
+using menu_lint::behaviourOn;
+using menu_lint::requireOn;
 
 RR_LINT_RULES([](SceneLint& lint) {
     const char* screens[] = {"levelselection", "levelselection1", "SelectionScene", "boatmove", "carunlocking",

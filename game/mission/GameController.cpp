@@ -93,24 +93,39 @@ struct CutScene {
 constexpr const char* kIceCream = "Ice cream Cycle With Baby";
 constexpr const char* kMilk = "Milk Animation";
 
+// By mission 1..10; mission 8's row is for a stage other than its three.
+constexpr CutScene kCutScenes[10] = {
+    {1, true, kIceCream, 4},  {2, true, kIceCream, 4}, {3, true, kIceCream, 4}, {4, false, kIceCream, 4},
+    {5, false, kIceCream, 4}, {6, true, kIceCream, 4}, {2, true, kIceCream, 4}, {0, false, nullptr, 4},
+    {6, true, kMilk, 6.5f},   {5, true, kMilk, 6.5f},
+};
+// Mission 8 has a cut-scene at each of its stages 1..3.
+constexpr CutScene kMission8Stages[3] = {{6, true, kIceCream, 4}, {4, true, kIceCream, 4}, {3, true, kIceCream, 4}};
+
 std::optional<CutScene> cutScene(int level, int stage) {
-    switch (level) {
-        case 1: return CutScene{1, true, kIceCream, 4};
-        case 2: return CutScene{2, true, kIceCream, 4};
-        case 3: return CutScene{3, true, kIceCream, 4};
-        case 4: return CutScene{4, false, kIceCream, 4};
-        case 5: return CutScene{5, false, kIceCream, 4};
-        case 6: return CutScene{6, true, kIceCream, 4};
-        case 7: return CutScene{2, true, kIceCream, 4};
-        case 8:
-            if (stage == 1) return CutScene{6, true, kIceCream, 4};
-            if (stage == 2) return CutScene{4, true, kIceCream, 4};
-            if (stage == 3) return CutScene{3, true, kIceCream, 4};
-            return CutScene{0, false, nullptr, 4};
-        case 9: return CutScene{6, true, kMilk, 6.5f};
-        case 10: return CutScene{5, true, kMilk, 6.5f};
-        default: return std::nullopt;
-    }
+    if (level < 1 || level > 10) return std::nullopt;
+    if (level == 8 && stage >= 1 && stage <= 3) return kMission8Stages[stage - 1];
+    return kCutScenes[level - 1];
+}
+
+// Tweens one of the mission world's dialogs; a missing one is only noted.
+void moveDialog(const Behaviour& by, const char* name, TweenSpec spec) {
+    if (Object* dialog = by.find(name)) by.world().tweens().moveTo(*dialog, std::move(spec));
+    else log::debug("mission: no \"", name, "\"");
+}
+
+// What leaving the mission (next, replay, menu) resets, with the audio paused and the clock at 1.
+void leaveMission(GameManager& gm, World& world, Clock& clock) {
+    setAudioPaused(world, true);
+    gm.i = 1;
+    gm.a = 1;
+    gm.gameover = false;
+    gm.gamewin = false;
+    gm.pause = false;
+    gm.time = false;
+    gm.FadeProcess = false;
+    gm.b_IsTimeEnable = false;
+    clock.setTimeScale(1);
 }
 
 }  // namespace
@@ -439,13 +454,8 @@ void GameController::ShowLevelCompleteDialog() {
 
         const char* name = level == 10 ? "GameCompleteDialog" : "LevelCompleteDialog";
         if (level != 10) storedSettings(world()).setBool(levelLockKey(level + 1), false);
-        if (Object* dialog = find(name)) {
-            world().tweens().moveTo(*dialog, {.y = 0.f, .time = 1.f, .ease = Ease::InCubic, .local = true,
-                                              .onComplete = "ads1", .onCompleteTarget = &object(),
-                                              .onCompleteArg = std::string(name)});
-        } else {
-            log::debug("mission: no \"", name, "\"");
-        }
+        moveDialog(*this, name, {.y = 0.f, .time = 1.f, .ease = Ease::InCubic, .local = true, .onComplete = "ads1",
+                                 .onCompleteTarget = &object(), .onCompleteArg = std::string(name)});
     }
     win = true;
 }
@@ -454,13 +464,8 @@ void GameController::bringInFailureDialog(const char* name) {
     for (int n = 0; n < 5; ++n) scaleControlSet(n, 0);
     showMap(false);
     showTimerAndPauseButton(world(), false);
-    if (Object* dialog = find(name)) {
-        world().tweens().moveTo(*dialog, {.x = 0.f, .time = 1.f, .ease = Ease::InOutQuad, .local = true,
-                                          .onComplete = "ads", .onCompleteTarget = &object(),
-                                          .onCompleteArg = std::string(name)});
-    } else {
-        log::debug("mission: no \"", name, "\"");
-    }
+    moveDialog(*this, name, {.x = 0.f, .time = 1.f, .ease = Ease::InOutQuad, .local = true, .onComplete = "ads",
+                             .onCompleteTarget = &object(), .onCompleteArg = std::string(name)});
 }
 
 void GameController::ShowTimeOver() { bringInFailureDialog("TimeOverDialog"); }
@@ -510,6 +515,11 @@ Routine GameController::DialogTimer() {
         setActive(gm.go_SpriteCamera, true, "interface camera");
         ShowLevelCompleteDialog();
     };
+    // Back from the cut-scene's camera to the one behind the player's vehicle.
+    auto vehicleCamera = [&](Ref<Object>& cutSceneCamera, std::string_view what) {
+        setActive(cutSceneCamera, false, what);
+        setActive(gm.go_MainCamera, true, "vehicle camera");
+    };
     const int level = gm.i_CurrentLevel;
     if (level == 1) {
         interfaceCameraAndDialog();
@@ -522,14 +532,12 @@ Routine GameController::DialogTimer() {
             break;
         case 8:
             if (gm.i == 1) {
-                setActive(gm.go_Level6Camera, false, "cut-scene camera 6");
-                setActive(gm.go_MainCamera, true, "vehicle camera");
+                vehicleCamera(gm.go_Level6Camera, "cut-scene camera 6");
                 setActive(gm.go_Level8, false, "mission group 8");
                 gm.i = 2;
                 resumeDriving();
             } else if (gm.i == 2) {
-                setActive(gm.go_Level4Camera, false, "cut-scene camera 4");
-                setActive(gm.go_MainCamera, true, "vehicle camera");
+                vehicleCamera(gm.go_Level4Camera, "cut-scene camera 4");
                 gm.i = 3;
                 resumeDriving();
             } else if (gm.i == 3) {
@@ -537,14 +545,12 @@ Routine GameController::DialogTimer() {
             }
             break;
         case 9:
-            setActive(gm.go_Level6Camera, false, "cut-scene camera 6");
-            setActive(gm.go_MainCamera, true, "vehicle camera");
+            vehicleCamera(gm.go_Level6Camera, "cut-scene camera 6");
             setKinematic(find("Model_Trucks_Flatbed"), false, "\"Model_Trucks_Flatbed\"");
             setActive(gm.go_SpriteCamera, true, "interface camera");
             break;
         case 10:
-            setActive(gm.go_Level5Camera, false, "cut-scene camera 5");
-            setActive(gm.go_MainCamera, true, "vehicle camera");
+            vehicleCamera(gm.go_Level5Camera, "cut-scene camera 5");
             break;
         default:
             break;
@@ -613,13 +619,9 @@ void GameController::PauseBtnUp() {
         setAudioPaused(world(), true);
         gm.b_IsDialogOpened = true;
         showTimerAndPauseButton(world(), false);
-        if (Object* dialog = find("PauseDialog")) {
-            world().tweens().moveTo(*dialog, {.x = 0.f, .time = 0.f, .ease = Ease::InOutQuad, .local = true,
-                                              .onComplete = "EnableTimeScale", .onCompleteTarget = &object(),
-                                              .onCompleteArg = std::string("PauseDialog")});
-        } else {
-            log::debug("mission: no \"PauseDialog\"");
-        }
+        moveDialog(*this, "PauseDialog", {.x = 0.f, .time = 0.f, .ease = Ease::InOutQuad, .local = true,
+                                          .onComplete = "EnableTimeScale", .onCompleteTarget = &object(),
+                                          .onCompleteArg = std::string("PauseDialog")});
     }
     requestAd(adLocation::Pause);
 }
@@ -632,35 +634,21 @@ void GameController::ResumeBtnUp() {
     missionControlsOnPause(true);
     showTimerAndPauseButton(world(), true);
     gm.b_IsDialogOpened = false;
-    if (Object* dialog = find("PauseDialog"))
-        world().tweens().moveTo(*dialog, {.x = kPauseDialogAway, .time = 0.2f, .ease = Ease::InOutQuad, .local = true});
+    moveDialog(*this, "PauseDialog", {.x = kPauseDialogAway, .time = 0.2f, .ease = Ease::InOutQuad, .local = true});
     setAudioPaused(world(), false);
     clock().setTimeScale(1);
 }
 
 void GameController::NextLevelBtnUp() {
-    if (Object* dialog = find("LevelCompleteDialog")) {
-        world().tweens().moveTo(*dialog, {.y = 0.f, .time = 0.2f, .ease = Ease::InOutQuad, .local = true,
-                                          .onComplete = "NextBtnActive", .onCompleteTarget = &object()});
-    } else {
-        log::debug("mission: no \"LevelCompleteDialog\"");
-    }
+    moveDialog(*this, "LevelCompleteDialog", {.y = 0.f, .time = 0.2f, .ease = Ease::InOutQuad, .local = true,
+                                              .onComplete = "NextBtnActive", .onCompleteTarget = &object()});
     clock().setTimeScale(1);
 }
 
 void GameController::NextBtnActive() {
     GameManager& gm = state();
     gameover = false;
-    setAudioPaused(world(), true);
-    gm.i = 1;
-    gm.a = 1;
-    gm.gameover = false;
-    gm.gamewin = false;
-    gm.pause = false;
-    gm.time = false;
-    gm.FadeProcess = false;
-    gm.b_IsTimeEnable = false;
-    clock().setTimeScale(1);
+    leaveMission(gm, world(), clock());
     gm.i_CurrentLevel += 1;
     requestAd(adLocation::Loading);
     loadScene(world(), 1);
@@ -668,35 +656,17 @@ void GameController::NextBtnActive() {
 
 void GameController::ReplayBtnUp() {
     GameManager& gm = state();
-    setAudioPaused(world(), true);
-    gm.i = 1;
-    gm.gameover = false;
-    gm.gamewin = false;
-    gm.pause = false;
-    gm.time = false;
-    gm.a = 1;
-    gm.b_IsTimeEnable = false;
+    leaveMission(gm, world(), clock());
     gm.check1 = 0;
-    gm.FadeProcess = false;
     gameover = false;
     levelcomplet = false;
-    clock().setTimeScale(1);
     loadScene(world(), 2);
 }
 
 void GameController::MenuBtnUp() {
     GameManager& gm = state();
-    setAudioPaused(world(), true);
-    gm.i = 1;
-    gm.gameover = false;
-    gm.gamewin = false;
-    gm.pause = false;
-    gm.time = false;
-    gm.FadeProcess = false;
+    leaveMission(gm, world(), clock());
     gm.b_IsDialogOpened = false;
-    gm.a = 1;
-    clock().setTimeScale(1);
-    gm.b_IsTimeEnable = false;
     requestAd(adLocation::Loading);
     loadScene(world(), 0);
 }

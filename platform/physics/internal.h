@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -122,23 +123,23 @@ struct PairKeyHash {
     }
 };
 
+using PairIndex = std::unordered_map<PairKey, size_t, PairKeyHash>;
+
 // A trigger pair: the trigger collider and the other side's body (or its collider when static).
-struct TriggerPair {
-    Collider* trigger;
+template <class C>
+struct TriggerPairOf {
+    C* trigger;
     const void* otherActor;
-    Collider* other;  // the collider of the other side last seen inside
+    C* other;  // the collider of the other side last seen inside
 };
+using TriggerPair = TriggerPairOf<Collider>;
+using Trigger2DPair = TriggerPairOf<Collider2D>;
 struct ContactPair {
     const void* actorA;
     const void* actorB;
     Collider* a;
     Collider* b;
     std::vector<ContactPoint> points;  // as seen from a
-};
-struct Trigger2DPair {
-    Collider2D* trigger;
-    const void* otherActor;
-    Collider2D* other;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -173,7 +174,7 @@ struct Impl {
     std::vector<TriggerPair> triggerPairs;
     std::vector<ContactPair> contactPairs;
     struct {
-        std::unordered_map<PairKey, size_t, PairKeyHash> prevTriggers, prevContacts, triggers, contacts;
+        PairIndex prevTriggers, prevContacts, triggers, contacts;
     } scratch;
 
     // ---- lifecycle ----
@@ -188,6 +189,8 @@ struct Impl {
     void resolve(ColliderRec& r);
     void detach(ColliderRec& r);
     void takeOut(BodyRec& b);
+    void leaveWorld(BodyRec& b);
+    void releaseColliders(BodyRec& b);
     void rebuild(BodyRec& b);
     bool buildShape(ColliderRec& r, Collider& c, bool hull);
     BodyRec* findOwner(Collider& c);
@@ -212,10 +215,6 @@ struct Impl {
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask,
                                     const Object* ignore, bool all);
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, unsigned mask);
-
-    // ---- events ----
-    template <class F> void deliver(Collider& self, F&& call);
-    static bool alive(const Collider* c);
 
     // ---- 2D ----
     b2World world2d{b2Vec2(0, -9.81f)};
@@ -246,8 +245,6 @@ struct Impl {
     void drop2DPairs(const void* actorOrCollider);
     void step2D(float dt);
     void sweep2D();
-    template <class F> void deliver2D(Collider2D& self, F&& call);
-    static bool alive2D(const Collider2D* c);
 };
 
 // Calls each active, enabled, started behaviour of an object, guarded, while `still` holds.
@@ -276,5 +273,177 @@ struct Access {
     static Vec2& storedVelocity(Rigidbody2D& r) { return r.velocity_; }
     static bool customCenterOfMass(const Rigidbody& r) { return r.customCenterOfMass_; }
 };
+
+// ---- shared by the 3D and the 2D world ----
+
+// The record behind a Bullet object of ours, or null for one an engine package added.
+inline RecBase* handleOf(const btCollisionObject* o) {
+    if (!o) return nullptr;
+    int k = o->getUserIndex();
+    if (k != int(RecKind::Body) && k != int(RecKind::Collider)) return nullptr;
+    return static_cast<RecBase*>(o->getUserPointer());
+}
+
+// Lists whose records know their own index, for removal in constant time.
+template <class T>
+void listAdd(std::vector<T*>& list, T& rec) {
+    if (rec.listIndex >= 0) return;
+    rec.listIndex = int(list.size());
+    list.push_back(&rec);
+}
+
+template <class T>
+void listRemove(std::vector<T*>& list, T& rec) {
+    if (rec.listIndex < 0) return;
+    size_t i = size_t(rec.listIndex);
+    list[i] = list.back();
+    list[i]->listIndex = int(i);
+    list.pop_back();
+    rec.listIndex = -1;
+}
+
+// The record linked to a component, made on first use and kept in `store`.
+template <class Rec, class C, class Init>
+Rec& recordFor(C& c, std::vector<std::unique_ptr<Rec>>& store, Init&& init) {
+    Rec*& link = Access::link(c);
+    if (link) return *link;
+    auto rec = std::make_unique<Rec>();
+    rec->ref = &c;
+    init(*rec);
+    link = rec.get();
+    store.push_back(std::move(rec));
+    return *link;
+}
+
+// Queues a record for the next flush, once.
+template <class Rec>
+void queueOnce(std::vector<Rec*>& queue, Rec& r, bool& pending) {
+    if (!r.pending) {
+        r.pending = true;
+        queue.push_back(&r);
+    }
+    pending = true;
+}
+
+// Hands each queued record to `work`, unmarked first; `work` may queue records again.
+template <class Rec, class F>
+void drainQueue(std::vector<Rec*>& queue, F&& work) {
+    auto list = std::move(queue);
+    queue.clear();
+    for (Rec* r : list) {
+        r->pending = false;
+        work(*r);
+    }
+}
+
+// Calls `f` with the live record of each collider of type C on an object and below it.
+template <class C, class F>
+void forLiveColliders(Object& o, F&& f) {
+    for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<C*>(comp.get()))
+            if (auto* r = Access::rec(*c); r && r->live) f(*r);
+    for (Object* child : o.children())
+        if (!child->destroyed()) forLiveColliders<C>(*child, f);
+}
+
+// The record of the nearest body of type Body at or above an object that `usable` accepts.
+template <class Body, class Usable>
+auto nearestBody(Object& from, Usable&& usable) -> decltype(Access::rec(std::declval<const Body&>())) {
+    for (Object* o = &from; o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Body*>(comp.get()))
+                if (auto* b = Access::rec(*rb); b && usable(*b)) return b;
+    return nullptr;
+}
+
+// A collider that events may still reach.
+template <class C>
+bool placedAndLive(const C* c) {
+    if (!c) return false;
+    auto* r = Access::rec(*c);
+    return r && r->live && r->placed;
+}
+
+// Behaviours on the collider's object, then on its body's object when that is another one.
+template <class C, class F>
+void deliverToSides(C& self, F&& call) {
+    Object* first = &self.object();
+    auto* r = Access::rec(self);
+    Object* second = r && r->owner ? &r->owner->rb->object() : nullptr;
+    call(*first);
+    if (second && second != first) call(*second);
+}
+
+// Forgets the trigger pairs of a trigger or an actor that goes; a collider that goes is forgotten
+// as the other side.
+template <class C>
+void dropTriggerPairs(std::vector<TriggerPairOf<C>>& pairs, const void* who) {
+    std::erase_if(pairs, [&](TriggerPairOf<C>& p) {
+        if (p.trigger == who || p.otherActor == who) return true;
+        if (p.other == who) p.other = nullptr;
+        return false;
+    });
+}
+
+// Notes a trigger touching another side in this step, once for each trigger and other actor.
+template <class C>
+void noteTriggerPair(std::vector<TriggerPairOf<C>>& pairs, PairIndex& index, C* trigger, const void* otherActor,
+                     C* other) {
+    if (index.emplace(PairKey{trigger, otherActor}, pairs.size()).second) pairs.push_back({trigger, otherActor, other});
+}
+
+enum class Phase { Enter, Stay, Exit };
+
+// The changes between the pairs touching before a step and after it, in the order handlers hear
+// them: enters, then stays, then exits of pairs whose sides are still `known`.
+template <class Pair, class Key, class Known, class Emit>
+void comparePairs(const std::vector<Pair>& before, const PairIndex& beforeIndex, const std::vector<Pair>& now,
+                  const PairIndex& nowIndex, Key&& key, Known&& known, Emit&& emit) {
+    for (const Pair& p : now)
+        if (!beforeIndex.count(key(p))) emit(Phase::Enter, p);
+    for (const Pair& p : now)
+        if (beforeIndex.count(key(p))) emit(Phase::Stay, p);
+    for (const Pair& p : before)
+        if (known(p) && !nowIndex.count(key(p))) emit(Phase::Exit, p);
+}
+
+template <class C>
+struct TriggerEventOf {
+    Phase phase;
+    C* trigger;
+    C* other;
+};
+
+template <class C>
+std::vector<TriggerEventOf<C>> triggerEvents(const std::vector<TriggerPairOf<C>>& before, const PairIndex& beforeIndex,
+                                             const std::vector<TriggerPairOf<C>>& now, const PairIndex& nowIndex) {
+    std::vector<TriggerEventOf<C>> events;
+    comparePairs(
+        before, beforeIndex, now, nowIndex, [](const TriggerPairOf<C>& p) { return PairKey{p.trigger, p.otherActor}; },
+        [](const TriggerPairOf<C>& p) { return p.other != nullptr; },
+        [&](Phase phase, const TriggerPairOf<C>& p) { events.push_back({phase, p.trigger, p.other}); });
+    return events;
+}
+
+// Tells both sides of each trigger event, the trigger's first, through `tell(behaviour, phase,
+// other)`. Handlers may switch anything off or destroy it: each side hears only while both are there.
+template <class C, class Tell>
+void dispatchTriggerEvents(const std::vector<TriggerEventOf<C>>& events, const char* const (&moments)[3], Tell&& tell) {
+    for (const TriggerEventOf<C>& e : events) {
+        C* t = e.trigger;
+        C* o = e.other;
+        auto still = [&] { return placedAndLive(t) && placedAndLive(o); };
+        const char* moment = moments[int(e.phase)];
+        auto side = [&](C& self, C& other) {
+            deliverToSides(self, [&](Object& obj) {
+                callBehaviours(obj, moment, still, [&](Behaviour& b) { tell(b, e.phase, other); });
+            });
+        };
+        if (!still()) continue;
+        side(*t, *o);
+        if (!still()) continue;
+        side(*o, *t);
+    }
+}
 
 }  // namespace rr::physics_detail

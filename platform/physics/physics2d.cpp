@@ -11,23 +11,6 @@ namespace {
 
 constexpr float kMinExtent2D = 0.005f;
 
-template <class T>
-void listAdd(std::vector<T*>& list, T& rec) {
-    if (rec.listIndex >= 0) return;
-    rec.listIndex = int(list.size());
-    list.push_back(&rec);
-}
-
-template <class T>
-void listRemove(std::vector<T*>& list, T& rec) {
-    if (rec.listIndex < 0) return;
-    size_t i = size_t(rec.listIndex);
-    list[i] = list.back();
-    list[i]->listIndex = int(i);
-    list.pop_back();
-    rec.listIndex = -1;
-}
-
 // The turn about z of the object's x axis, in radians.
 float angleOf(const Transform& t) {
     Vec3 x = t.rotation() * Vec3{1, 0, 0};
@@ -44,47 +27,23 @@ const void* actorOf(Collider2DRec& r) {
     return static_cast<const Component*>(r.col);
 }
 
-enum class Phase { Enter, Stay, Exit };
-
 }  // namespace
 
 Body2DRec& Impl::body2DRecFor(Rigidbody2D& rb) {
-    Body2DRec*& link = Access::link(rb);
-    if (link) return *link;
-    auto rec = std::make_unique<Body2DRec>();
-    rec->ref = &rb;
-    rec->rb = &rb;
-    link = rec.get();
-    body2DRecs.push_back(std::move(rec));
-    return *link;
+    return recordFor(rb, body2DRecs, [&](Body2DRec& rec) { rec.rb = &rb; });
 }
 
 Collider2DRec& Impl::collider2DRecFor(Collider2D& c) {
-    Collider2DRec*& link = Access::link(c);
-    if (link) return *link;
-    auto rec = std::make_unique<Collider2DRec>();
-    rec->ref = &c;
-    rec->col = &c;
-    rec->serial = nextSerial++;
-    link = rec.get();
-    collider2DRecs.push_back(std::move(rec));
-    return *link;
+    return recordFor(c, collider2DRecs, [&](Collider2DRec& rec) {
+        rec.col = &c;
+        rec.serial = nextSerial++;
+    });
 }
 
-void Impl::queueResolve2D(Collider2DRec& r) {
-    if (!r.pending) {
-        r.pending = true;
-        toResolve2D.push_back(&r);
-    }
-    pending2D = true;
-}
+void Impl::queueResolve2D(Collider2DRec& r) { queueOnce(toResolve2D, r, pending2D); }
 
 void Impl::queueSubtree2D(Object& o) {
-    for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider2D*>(comp.get()))
-            if (Collider2DRec* r = Access::rec(*c); r && r->live) queueResolve2D(*r);
-    for (Object* child : o.children())
-        if (!child->destroyed()) queueSubtree2D(*child);
+    forLiveColliders<Collider2D>(o, [&](Collider2DRec& r) { queueResolve2D(r); });
 }
 
 void Impl::collider2DLive(Collider2D& c, bool live) {
@@ -159,22 +118,13 @@ void Impl::applyMass2D(Body2DRec& b) {
 }
 
 Body2DRec* Impl::findOwner2D(Collider2D& c) {
-    for (Object* o = &c.object(); o; o = o->parent())
-        for (const auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()))
-                if (Body2DRec* b = Access::rec(*rb); b && b->live && b->body) return b;
-    return nullptr;
+    return nearestBody<Rigidbody2D>(c.object(), [](const Body2DRec& b) { return b.live && b.body; });
 }
 
 void Impl::flush2D() {
     for (int round = 0; round < 4 && pending2D; ++round) {
         pending2D = false;
-        auto list = std::move(toResolve2D);
-        toResolve2D.clear();
-        for (Collider2DRec* r : list) {
-            r->pending = false;
-            resolve2D(*r);
-        }
+        drainQueue(toResolve2D, [&](Collider2DRec& r) { resolve2D(r); });
     }
 }
 
@@ -255,13 +205,7 @@ void Impl::resolve2D(Collider2DRec& r) {
     }
 }
 
-void Impl::drop2DPairs(const void* who) {
-    std::erase_if(trigger2DPairs, [&](Trigger2DPair& p) {
-        if (p.trigger == who || p.otherActor == who) return true;
-        if (p.other == who) p.other = nullptr;
-        return false;
-    });
-}
+void Impl::drop2DPairs(const void* who) { dropTriggerPairs(trigger2DPairs, who); }
 
 void Impl::syncFromObjects2D() {
     for (Body2DRec* b : bodies2d) {
@@ -309,23 +253,8 @@ void Impl::writeBack2D() {
     for (Body2DRec* b : written) b->seenChange = b->rb->transform().changeCount();
 }
 
-template <class F>
-void Impl::deliver2D(Collider2D& self, F&& call) {
-    Object* first = &self.object();
-    Collider2DRec* r = Access::rec(self);
-    Object* second = r && r->owner ? &r->owner->rb->object() : nullptr;
-    call(*first);
-    if (second && second != first) call(*second);
-}
-
-bool Impl::alive2D(const Collider2D* c) {
-    if (!c) return false;
-    Collider2DRec* r = Access::rec(*c);
-    return r && r->live && r->placed;
-}
-
 void Impl::dispatch2D() {
-    std::unordered_map<PairKey, size_t, PairKeyHash> prev, now;
+    PairIndex prev, now;
     for (size_t i = 0; i < trigger2DPairs.size(); ++i) prev[{trigger2DPairs[i].trigger, trigger2DPairs[i].otherActor}] = i;
     std::vector<Trigger2DPair> pairs;
     for (b2Contact* k = world2d.GetContactList(); k; k = k->GetNext()) {
@@ -340,44 +269,17 @@ void Impl::dispatch2D() {
         bool firstIsTrigger = sa && (!sb || ra->serial < rb->serial);
         Collider2DRec& trig = firstIsTrigger ? *ra : *rb;
         Collider2DRec& other = firstIsTrigger ? *rb : *ra;
-        PairKey key{trig.col, actorOf(other)};
-        if (now.emplace(key, pairs.size()).second) pairs.push_back({trig.col, key.b, other.col});
+        noteTriggerPair(pairs, now, trig.col, actorOf(other), other.col);
     }
-    struct Event {
-        Phase phase;
-        Collider2D* trigger;
-        Collider2D* other;
-    };
-    std::vector<Event> events;
-    for (const auto& p : pairs)
-        if (!prev.count({p.trigger, p.otherActor})) events.push_back({Phase::Enter, p.trigger, p.other});
-    for (const auto& p : pairs)
-        if (prev.count({p.trigger, p.otherActor})) events.push_back({Phase::Stay, p.trigger, p.other});
-    for (const auto& p : trigger2DPairs)
-        if (p.other && !now.count({p.trigger, p.otherActor})) events.push_back({Phase::Exit, p.trigger, p.other});
+    auto events = triggerEvents(trigger2DPairs, prev, pairs, now);
     trigger2DPairs = std::move(pairs);
 
-    for (const Event& e : events) {
-        Collider2D* t = e.trigger;
-        Collider2D* o = e.other;
-        auto still = [&] { return alive2D(t) && alive2D(o); };
-        const char* moment = e.phase == Phase::Enter ? "onTriggerEnter2D"
-                             : e.phase == Phase::Stay ? "onTriggerStay2D"
-                                                      : "onTriggerExit2D";
-        auto side = [&](Collider2D& self, Collider2D& other) {
-            deliver2D(self, [&](Object& obj) {
-                callBehaviours(obj, moment, still, [&](Behaviour& b) {
-                    if (e.phase == Phase::Enter) b.onTriggerEnter2D(other);
-                    else if (e.phase == Phase::Stay) b.onTriggerStay2D(other);
-                    else b.onTriggerExit2D(other);
-                });
-            });
-        };
-        if (!still()) continue;
-        side(*t, *o);
-        if (!still()) continue;
-        side(*o, *t);
-    }
+    static const char* const moments[] = {"onTriggerEnter2D", "onTriggerStay2D", "onTriggerExit2D"};
+    dispatchTriggerEvents(events, moments, [](Behaviour& b, Phase phase, Collider2D& other) {
+        if (phase == Phase::Enter) b.onTriggerEnter2D(other);
+        else if (phase == Phase::Stay) b.onTriggerStay2D(other);
+        else b.onTriggerExit2D(other);
+    });
 }
 
 void Impl::step2D(float dt) {

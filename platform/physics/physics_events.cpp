@@ -13,15 +13,6 @@ namespace {
 // A new contact needs the shapes this close; an existing one lasts while Bullet keeps its points.
 constexpr float kContactBegin = 0.005f;
 
-enum class Phase { Enter, Stay, Exit };
-
-RecBase* handleOf(const btCollisionObject* o) {
-    if (!o) return nullptr;
-    int k = o->getUserIndex();
-    if (k != int(RecKind::Body) && k != int(RecKind::Collider)) return nullptr;
-    return static_cast<RecBase*>(o->getUserPointer());
-}
-
 const void* actorOf(Collider* c) {
     ColliderRec* r = Access::rec(*c);
     if (r && r->owner) return static_cast<const Component*>(r->owner->rb);
@@ -43,12 +34,6 @@ Vec3 velocityOf(const Collider* c) {
     return r && r->owner ? toRr(r->owner->preVelocity) : Vec3{};
 }
 
-struct TriggerEvent {
-    Phase phase;
-    Collider* trigger;
-    Collider* other;
-};
-
 struct ContactEvent {
     Phase phase;
     Collider* a;
@@ -56,10 +41,8 @@ struct ContactEvent {
     std::vector<ContactPoint> points;  // as seen from a
 };
 
-const char* momentName(Phase p, bool trigger) {
-    if (trigger) return p == Phase::Enter ? "onTriggerEnter" : p == Phase::Stay ? "onTriggerStay" : "onTriggerExit";
-    return p == Phase::Enter ? "onCollisionEnter" : p == Phase::Stay ? "onCollisionStay" : "onCollisionExit";
-}
+const char* const kTriggerMoments[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
+const char* const kCollisionMoments[] = {"onCollisionEnter", "onCollisionStay", "onCollisionExit"};
 
 }  // namespace
 
@@ -81,22 +64,6 @@ void callBehaviours(Object& o, const char* moment, const std::function<bool()>& 
             log::error(moment, " of ", b->componentClass().name, " on ", o.path(), " failed");
         }
     }
-}
-
-// Behaviours on the collider's object, then on its body's object when that is another one.
-template <class F>
-void Impl::deliver(Collider& self, F&& call) {
-    Object* first = &self.object();
-    Rigidbody* rb = bodyOf(&self);
-    Object* second = rb ? &rb->object() : nullptr;
-    call(*first);
-    if (second && second != first) call(*second);
-}
-
-bool Impl::alive(const Collider* c) {
-    if (!c) return false;
-    ColliderRec* r = Access::rec(*c);
-    return r && r->live && r->placed;
 }
 
 void Impl::collectAndDispatch() {
@@ -139,8 +106,7 @@ void Impl::collectAndDispatch() {
                 bool firstIsTrigger = t0 && (!t1 || h0->serial < h1->serial);
                 Collider* trig = firstIsTrigger ? c0 : c1;
                 Collider* other = firstIsTrigger ? c1 : c0;
-                PairKey key{trig, actorOf(other)};
-                if (triggerIndex.emplace(key, triggers.size()).second) triggers.push_back({trig, key.b, other});
+                noteTriggerPair(triggers, triggerIndex, trig, actorOf(other), other);
                 break;
             }
             continue;
@@ -173,52 +139,30 @@ void Impl::collectAndDispatch() {
         }
     }
 
-    std::vector<TriggerEvent> triggerEvents;
-    for (const TriggerPair& p : triggers)
-        if (!prevTriggers.count({p.trigger, p.otherActor})) triggerEvents.push_back({Phase::Enter, p.trigger, p.other});
-    for (const TriggerPair& p : triggers)
-        if (prevTriggers.count({p.trigger, p.otherActor})) triggerEvents.push_back({Phase::Stay, p.trigger, p.other});
-    for (const TriggerPair& p : triggerPairs)
-        if (p.other && !triggerIndex.count({p.trigger, p.otherActor}))
-            triggerEvents.push_back({Phase::Exit, p.trigger, p.other});
-
+    auto triggerChanges = triggerEvents(triggerPairs, prevTriggers, triggers, triggerIndex);
     std::vector<ContactEvent> contactEvents;
-    for (ContactPair& p : contacts)
-        if (!prevContacts.count({p.actorA, p.actorB})) contactEvents.push_back({Phase::Enter, p.a, p.b, p.points});
-    for (ContactPair& p : contacts)
-        if (prevContacts.count({p.actorA, p.actorB})) contactEvents.push_back({Phase::Stay, p.a, p.b, p.points});
-    for (const ContactPair& p : contactPairs)
-        if (p.a && p.b && !contactIndex.count({p.actorA, p.actorB})) contactEvents.push_back({Phase::Exit, p.a, p.b, {}});
+    comparePairs(
+        contactPairs, prevContacts, contacts, contactIndex, [](const ContactPair& p) { return PairKey{p.actorA, p.actorB}; },
+        [](const ContactPair& p) { return p.a && p.b; },
+        [&](Phase phase, const ContactPair& p) {
+            contactEvents.push_back({phase, p.a, p.b, phase == Phase::Exit ? std::vector<ContactPoint>{} : p.points});
+        });
 
     triggerPairs = std::move(triggers);
     contactPairs = std::move(contacts);
 
     // Handlers may switch anything off or destroy it: each call checks both sides first.
-    for (const TriggerEvent& e : triggerEvents) {
-        Collider* t = e.trigger;
-        Collider* o = e.other;
-        auto still = [&] { return alive(t) && alive(o); };
-        const char* moment = momentName(e.phase, true);
-        auto side = [&](Collider& self, Collider& other) {
-            deliver(self, [&](Object& obj) {
-                callBehaviours(obj, moment, still, [&](Behaviour& b) {
-                    if (e.phase == Phase::Enter) b.onTriggerEnter(other);
-                    else if (e.phase == Phase::Stay) b.onTriggerStay(other);
-                    else b.onTriggerExit(other);
-                });
-            });
-        };
-        if (!still()) continue;
-        side(*t, *o);
-        if (!still()) continue;
-        side(*o, *t);
-    }
+    dispatchTriggerEvents(triggerChanges, kTriggerMoments, [](Behaviour& b, Phase phase, Collider& other) {
+        if (phase == Phase::Enter) b.onTriggerEnter(other);
+        else if (phase == Phase::Stay) b.onTriggerStay(other);
+        else b.onTriggerExit(other);
+    });
     for (ContactEvent& e : contactEvents) {
         Collider* a = e.a;
         Collider* b = e.b;
-        auto still = [&] { return alive(a) && alive(b); };
+        auto still = [&] { return placedAndLive(a) && placedAndLive(b); };
         if (!still()) continue;
-        const char* moment = momentName(e.phase, false);
+        const char* moment = kCollisionMoments[int(e.phase)];
         auto side = [&](Collider& self, Collider& other, bool flip) {
             Collision c;
             c.collider = &other;
@@ -228,7 +172,7 @@ void Impl::collectAndDispatch() {
             c.contacts = e.points;
             if (flip)
                 for (auto& p : c.contacts) p.normal = -p.normal;
-            deliver(self, [&](Object& obj) {
+            deliverToSides(self, [&](Object& obj) {
                 callBehaviours(obj, moment, still, [&](Behaviour& beh) {
                     if (e.phase == Phase::Enter) beh.onCollisionEnter(c);
                     else if (e.phase == Phase::Stay) beh.onCollisionStay(c);

@@ -17,13 +17,6 @@ namespace physics_detail {
 
 namespace {
 
-RecBase* handleOf(const btCollisionObject* o) {
-    if (!o) return nullptr;
-    int k = o->getUserIndex();
-    if (k != int(RecKind::Body) && k != int(RecKind::Collider)) return nullptr;
-    return static_cast<RecBase*>(o->getUserPointer());
-}
-
 constexpr float kLongestRay = 1e5f;
 
 struct RayCollector : btCollisionWorld::RayResultCallback {

@@ -9,13 +9,6 @@ namespace rr::physics_detail {
 
 namespace {
 
-RecBase* handleOf(const btCollisionObject* o) {
-    if (!o) return nullptr;
-    int k = o->getUserIndex();
-    if (k != int(RecKind::Body) && k != int(RecKind::Collider)) return nullptr;
-    return static_cast<RecBase*>(o->getUserPointer());
-}
-
 BodyRec* ownerOf(RecBase* h) {
     if (h->kind == RecKind::Body) return static_cast<BodyRec*>(h);
     return static_cast<ColliderRec*>(h)->owner;
@@ -23,23 +16,6 @@ BodyRec* ownerOf(RecBase* h) {
 
 bool isTriggerRec(const RecBase* h) {
     return h->kind == RecKind::Collider && static_cast<const ColliderRec*>(h)->trigger;
-}
-
-template <class T>
-void listAdd(std::vector<T*>& list, T& rec) {
-    if (rec.listIndex >= 0) return;
-    rec.listIndex = int(list.size());
-    list.push_back(&rec);
-}
-
-template <class T>
-void listRemove(std::vector<T*>& list, T& rec) {
-    if (rec.listIndex < 0) return;
-    size_t i = size_t(rec.listIndex);
-    list[i] = list.back();
-    list[i]->listIndex = int(i);
-    list.pop_back();
-    rec.listIndex = -1;
 }
 
 std::vector<const Object*> chainOf(const Object& o) {
@@ -126,57 +102,31 @@ Impl::~Impl() {
 // ---- records ----
 
 BodyRec& Impl::bodyRecFor(Rigidbody& rb) {
-    BodyRec*& link = Access::link(rb);
-    if (link) return *link;
-    auto rec = std::make_unique<BodyRec>();
-    rec->serial = nextSerial++;
-    rec->ref = &rb;
-    rec->rb = &rb;
-    rec->compound = std::make_unique<btCompoundShape>();
-    float mass = std::max(rb.mass(), 1e-4f);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec->compound.get(), btVector3(1, 1, 1) * (0.1f * mass));
-    rec->body = std::make_unique<btRigidBody>(info);
-    rec->body->setUserPointer(static_cast<RecBase*>(rec.get()));
-    rec->body->setUserIndex(int(RecKind::Body));
-    link = rec.get();
-    bodyRecs.push_back(std::move(rec));
-    return *link;
+    return recordFor(rb, bodyRecs, [&](BodyRec& rec) {
+        rec.serial = nextSerial++;
+        rec.rb = &rb;
+        rec.compound = std::make_unique<btCompoundShape>();
+        float mass = std::max(rb.mass(), 1e-4f);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rec.compound.get(), btVector3(1, 1, 1) * (0.1f * mass));
+        rec.body = std::make_unique<btRigidBody>(info);
+        rec.body->setUserPointer(static_cast<RecBase*>(&rec));
+        rec.body->setUserIndex(int(RecKind::Body));
+    });
 }
 
 ColliderRec& Impl::colliderRecFor(Collider& c) {
-    ColliderRec*& link = Access::link(c);
-    if (link) return *link;
-    auto rec = std::make_unique<ColliderRec>();
-    rec->serial = nextSerial++;
-    rec->ref = &c;
-    rec->col = &c;
-    link = rec.get();
-    colliderRecs.push_back(std::move(rec));
-    return *link;
+    return recordFor(c, colliderRecs, [&](ColliderRec& rec) {
+        rec.serial = nextSerial++;
+        rec.col = &c;
+    });
 }
 
-void Impl::queueResolve(ColliderRec& r) {
-    if (!r.pending) {
-        r.pending = true;
-        toResolve.push_back(&r);
-    }
-    pendingWork = true;
-}
+void Impl::queueResolve(ColliderRec& r) { queueOnce(toResolve, r, pendingWork); }
 
-void Impl::queueRebuild(BodyRec& b) {
-    if (!b.pending) {
-        b.pending = true;
-        toRebuild.push_back(&b);
-    }
-    pendingWork = true;
-}
+void Impl::queueRebuild(BodyRec& b) { queueOnce(toRebuild, b, pendingWork); }
 
 void Impl::queueSubtree(Object& o) {
-    for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()))
-            if (ColliderRec* r = Access::rec(*c); r && r->live) queueResolve(*r);
-    for (Object* child : o.children())
-        if (!child->destroyed()) queueSubtree(*child);
+    forLiveColliders<Collider>(o, [&](ColliderRec& r) { queueResolve(r); });
 }
 
 void Impl::colliderLive(Collider& c, bool live) {
@@ -200,7 +150,20 @@ void Impl::bodyLive(Rigidbody& rb, bool live) {
         queueRebuild(b);
         return;
     }
-    // Its colliders go to another body above them, or become static.
+    releaseColliders(b);
+    // A body switched back on starts at rest.
+    Access::storedVelocity(rb) = {};
+    Access::storedAngularVelocity(rb) = {};
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+    b.movePosition.reset();
+    b.moveRotation.reset();
+    b.angularAcceleration.setZero();
+}
+
+// Its colliders go to another body above them, or become static; its pairs end.
+void Impl::releaseColliders(BodyRec& b) {
     for (ColliderRec* p : b.parts) {
         p->placed = false;
         p->owner = nullptr;
@@ -215,24 +178,11 @@ void Impl::bodyLive(Rigidbody& rb, bool live) {
     }
     b.triggers.clear();
     takeOut(b);
-    dropPairs(&rb);
-    // A body switched back on starts at rest.
-    Access::storedVelocity(rb) = {};
-    Access::storedAngularVelocity(rb) = {};
-    b.body->setLinearVelocity(btVector3(0, 0, 0));
-    b.body->setAngularVelocity(btVector3(0, 0, 0));
-    b.body->clearForces();
-    b.movePosition.reset();
-    b.moveRotation.reset();
-    b.angularAcceleration.setZero();
+    dropPairs(b.rb);
 }
 
 void Impl::dropPairs(const void* who) {
-    std::erase_if(triggerPairs, [&](TriggerPair& p) {
-        if (p.trigger == who || p.otherActor == who) return true;
-        if (p.other == who) p.other = nullptr;
-        return false;
-    });
+    dropTriggerPairs(triggerPairs, who);
     std::erase_if(contactPairs, [&](ContactPair& p) {
         if (p.actorA == who || p.actorB == who) return true;
         if (p.a == who) p.a = nullptr;
@@ -242,31 +192,14 @@ void Impl::dropPairs(const void* who) {
 }
 
 BodyRec* Impl::findOwner(Collider& c) {
-    for (Object* o = &c.object(); o; o = o->parent()) {
-        for (const auto& comp : o->components()) {
-            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-            if (!rb) continue;
-            if (BodyRec* b = Access::rec(*rb); b && b->live) return b;
-        }
-    }
-    return nullptr;
+    return nearestBody<Rigidbody>(c.object(), [](const BodyRec& b) { return b.live; });
 }
 
 void Impl::flush() {
     for (int round = 0; round < 8 && pendingWork; ++round) {
         pendingWork = false;
-        auto resolves = std::move(toResolve);
-        toResolve.clear();
-        for (ColliderRec* r : resolves) {
-            r->pending = false;
-            resolve(*r);
-        }
-        auto rebuilds = std::move(toRebuild);
-        toRebuild.clear();
-        for (BodyRec* b : rebuilds) {
-            b->pending = false;
-            rebuild(*b);
-        }
+        drainQueue(toResolve, [&](ColliderRec& r) { resolve(r); });
+        drainQueue(toRebuild, [&](BodyRec& b) { rebuild(b); });
     }
     flush2D();
 }
@@ -292,12 +225,15 @@ void Impl::detach(ColliderRec& r) {
     r.partIndex = -1;
 }
 
+void Impl::leaveWorld(BodyRec& b) {
+    if (!b.inWorld) return;
+    dyn.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    listRemove(bodies, b);
+}
+
 void Impl::takeOut(BodyRec& b) {
-    if (b.inWorld) {
-        dyn.removeRigidBody(b.body.get());
-        b.inWorld = false;
-        listRemove(bodies, b);
-    }
+    leaveWorld(b);
     // The old shape may hold parts that are about to go.
     auto fresh = std::make_unique<btCompoundShape>();
     b.body->setCollisionShape(fresh.get());
@@ -350,11 +286,7 @@ void Impl::resolve(ColliderRec& r) {
 }
 
 void Impl::rebuild(BodyRec& b) {
-    if (b.inWorld) {
-        dyn.removeRigidBody(b.body.get());
-        b.inWorld = false;
-        listRemove(bodies, b);
-    }
+    leaveWorld(b);
     Rigidbody* rb = b.ref.get();
     if (!rb || !b.live) return;
     Object& bo = rb->object();
@@ -509,20 +441,7 @@ void Impl::deleteCollider(ColliderRec& r) {
 
 void Impl::deleteBody(BodyRec& b) {
     b.live = false;
-    for (ColliderRec* p : b.parts) {
-        p->placed = false;
-        p->owner = nullptr;
-        p->partIndex = -1;
-        queueResolve(*p);
-    }
-    b.parts.clear();
-    auto triggers = b.triggers;
-    for (ColliderRec* t : triggers) {
-        detach(*t);
-        queueResolve(*t);
-    }
-    takeOut(b);
-    dropPairs(b.rb);
+    releaseColliders(b);
     std::erase(toRebuild, &b);
     std::erase_if(bodyRecs, [&](const std::unique_ptr<BodyRec>& p) { return p.get() == &b; });
 }

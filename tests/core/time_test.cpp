@@ -3,6 +3,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
+#include "stepped_world.h"
 
 namespace {
 
@@ -43,14 +44,10 @@ struct Ticker : rr::Behaviour {
 };
 RR_REGISTER(Ticker, [](auto& c) { c.op("wait", &Ticker::wait); });
 
-class TimeTest : public ::testing::Test {
+class TimeTest : public coretest::SteppedWorldTest {
 protected:
-    rr::World world;
     rr::Object* obj = world.createObject("Ticker");
     Ticker* t = obj->addComponent<Ticker>();
-    void run(float seconds, float dt = 0.01f) {
-        for (float s = 0; s < seconds - 1e-6f; s += dt) world.frame(dt);
-    }
 };
 
 TEST_F(TimeTest, DelayedCallsStackAndSurviveSwitchingOff) {

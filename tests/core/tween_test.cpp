@@ -3,6 +3,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
+#include "stepped_world.h"
 
 namespace {
 
@@ -12,14 +13,10 @@ struct Arrival : rr::Behaviour {
 };
 RR_REGISTER(Arrival, [](auto& c) { c.op("arrived", &Arrival::arrived); });
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public coretest::SteppedWorldTest {
 protected:
-    rr::World world;
     rr::Object* dialog = world.createObject("Dialog");
     Arrival* arrival = dialog->addComponent<Arrival>();
-    void run(float seconds, float dt = 0.01f) {
-        for (float s = 0; s < seconds - 1e-6f; s += dt) world.frame(dt);
-    }
 };
 
 TEST_F(TweenTest, MovesNamedAxesOnlyEndsOnTargetAndCallsCompletion) {

@@ -21,9 +21,7 @@ protected:
         store().deleteAll();  // a fresh install each time
         firstRun();
         locks();
-        openSelection();
-        showScreen("boatmove");
-        map = screen<boatmove>("boatmove");
+        map = openScreen<boatmove>("boatmove");
         ASSERT_NE(map, nullptr);
         mover = map->boat->getComponent<rr::PathMover>();
         ASSERT_NE(mover, nullptr);

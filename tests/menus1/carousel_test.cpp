@@ -241,9 +241,7 @@ TEST_F(Carousel, CanvasCarouselPlacesItsWindowAndStartsOnlyUnlockedCards) {
     firstRun();
     unlockUpTo(3);
     gm().i_CurrentLevel = 3;
-    openSelection();
-    showScreen("levelselection1");
-    auto* c = cards();
+    auto* c = openScreen<levelselection1>("levelselection1");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->i, 2);
     EXPECT_EQ(c->middleLevel(), 3);
@@ -296,9 +294,7 @@ TEST_F(Carousel, CanvasCarouselPlacesItsWindowAndStartsOnlyUnlockedCards) {
 
 TEST_F(Carousel, ATappedCanvasCardStartsItsLevelAndNoScreenStartsMissionZero) {
     firstRun();
-    openSelection();
-    showScreen("levelselection1");
-    auto* c = cards();
+    auto* c = openScreen<levelselection1>("levelselection1");
     c->wait();  // nothing chosen yet: levelselect is 0
     EXPECT_EQ(c->bar, nullptr);
     c->select(0);

@@ -96,6 +96,13 @@ protected:
         screens->show(name);
         frames(1);
     }
+    // Loads scene 1 and switches it to that screen; the screen's behaviour, or null.
+    template <class T>
+    T* openScreen(const char* name) {
+        openSelection();
+        showScreen(name);
+        return screen<T>(name);
+    }
     static bool shown(const rr::Ref<rr::Object>& o) { return o && o->activeInHierarchy(); }
     static bool shown(const rr::Object* o) { return o && o->activeInHierarchy(); }
 

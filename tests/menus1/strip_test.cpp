@@ -18,9 +18,7 @@ protected:
     void open(int unlockedUpTo) {
         firstRun();
         unlockUpTo(unlockedUpTo);
-        openSelection();
-        showScreen("SelectionScene");
-        strip = screen<SelectionScene>("SelectionScene");
+        strip = openScreen<SelectionScene>("SelectionScene");
         item = world().find("Item");
         ASSERT_NE(strip, nullptr);
         ASSERT_NE(item, nullptr);

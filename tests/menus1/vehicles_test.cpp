@@ -1,18 +1,14 @@
 // The vehicle store (coins, ownership count, stat bars) and the vehicle selection (advert unlocks
 // in order, the connectivity probe, rewards only from the earned-reward event).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "game/menus/carunlocking.h"
 #include "game/menus/select.h"
 #include "platform/ui/canvas.h"
 #include "selection_fixture.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -20,79 +16,15 @@ using menus1::SelectionFixture;
 using rr::game::carunlocking;
 using Vehicles = rr::game::select;
 
-// Answers GET requests on 127.0.0.1 with a short page, after a delay, for a few seconds at most.
-class LoopbackPage {
-public:
-    explicit LoopbackPage(int delayMs = 0) : delayMs_(delayMs) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0)
-            throw std::runtime_error("loopback page: cannot listen");
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~LoopbackPage() {
-        stop_ = true;
-        thread_.join();
-        close(fd_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    int accepted() const { return accepted_; }
-
-    // An address on which nothing listens.
-    static std::string deadUrl() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        close(fd);
-        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-    }
-
-private:
-    void run() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            ++accepted_;
-            char buf[2048];
-            std::string request;
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                pollfd c{client, POLLIN, 0};
-                if (poll(&c, 1, 200) <= 0) break;
-                ssize_t got = recv(client, buf, sizeof buf, 0);
-                if (got <= 0) break;
-                request.append(buf, static_cast<size_t>(got));
-            }
-            for (int waited = 0; waited < delayMs_ && !stop_; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const std::string body = "<html>up</html>";
-            std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                   "\r\nConnection: close\r\n\r\n" + body;
-            send(client, response.data(), response.size(), MSG_NOSIGNAL);
-            shutdown(client, SHUT_WR);
-            close(client);
-        }
-    }
-    int delayMs_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> accepted_{0};
-    std::thread thread_;
-};
+// A loopback page that answers each request (a few at most) after a delay.
+rrtest::LoopbackServer page(int delayMs = 0) {
+    return rrtest::LoopbackServer(
+        [delayMs](const std::string&, int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            return rrtest::httpResponse(200, "<html>up</html>");
+        },
+        4);
+}
 
 // ---- the store ----
 
@@ -100,9 +32,7 @@ class Store : public SelectionFixture {
 protected:
     carunlocking* shop = nullptr;
     void open() {
-        openSelection();
-        showScreen("carunlocking");
-        shop = screen<carunlocking>("carunlocking");
+        shop = openScreen<carunlocking>("carunlocking");
         ASSERT_NE(shop, nullptr);
     }
     int coins() { return store().getInt("Dollars"); }
@@ -257,9 +187,7 @@ class Selection : public SelectionFixture {
 protected:
     Vehicles* pick = nullptr;
     void open() {
-        openSelection();
-        showScreen("select");
-        pick = screen<Vehicles>("select");
+        pick = openScreen<Vehicles>("select");
         ASSERT_NE(pick, nullptr);
     }
     int flag(int n) { return store().getInt(n == 2 ? "CAR2_asr" : n == 3 ? "CAR3_1246s" : n == 4 ? "CAR4_12378f" : "CAR5_1234cfv"); }
@@ -342,15 +270,15 @@ TEST_F(Selection, VehiclesUnlockOnlyInOrder) {
 }
 
 TEST_F(Selection, TheProbeOffersTheAdvertWhenThePageAnswersAndOnlyTheEarnedRewardUnlocks) {
-    LoopbackPage page;
+    auto up = page();
     readyAdverts();
     open();
-    pick->ProbeAddress = page.url();
+    pick->ProbeAddress = up.url();
     pageTo(1);
     pick->adButton1();
     EXPECT_TRUE(pick->probeRunning());
     awaitProbe();
-    EXPECT_EQ(page.accepted(), 1);
+    EXPECT_EQ(up.accepted(), 1);
     EXPECT_TRUE(advertShowing());
     EXPECT_FALSE(shown(pick->adimage));
     EXPECT_EQ(flag(2), 0);  // not before the reward
@@ -377,7 +305,7 @@ TEST_F(Selection, TheProbeOffersTheAdvertWhenThePageAnswersAndOnlyTheEarnedRewar
 TEST_F(Selection, WithThePageDownTheAdvertNotReadyImageShowsForThreeSeconds) {
     readyAdverts();
     open();
-    pick->ProbeAddress = LoopbackPage::deadUrl();
+    pick->ProbeAddress = rrtest::loopbackUrl(rrtest::closedPort());
     pageTo(1);
     pick->adButton1();
     awaitProbe();
@@ -395,7 +323,7 @@ TEST_F(Selection, WithThePageDownTheAdvertNotReadyImageShowsForThreeSeconds) {
 }
 
 TEST_F(Selection, APressWhileAProbeRunsStartsNoSecondOneAndOutOfOrderPressesStartNone) {
-    LoopbackPage slow(300);
+    auto slow = page(300);
     open();
     pick->ProbeAddress = slow.url();
     pageTo(2);  // vehicle 2 before vehicle 1: no probe

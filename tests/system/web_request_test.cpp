@@ -1,134 +1,21 @@
 #include "platform/packages/system/web_request.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/loopback_server.h"
+
 namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string httpResponse(int status, const std::string& body, const std::string& headers = "") {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
-
-// Answers a few connections on 127.0.0.1, one after another, and gives up after a few seconds.
-// A handler returning nothing never answers: the connection is held until the client lets go.
-class LoopbackServer {
-public:
-    using Handler = std::function<std::optional<std::string>(const std::string& request, int port)>;
-
-    explicit LoopbackServer(Handler handler, int connections = 1) : handler_(std::move(handler)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0)
-            throw std::runtime_error("loopback server: cannot listen");
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this, connections] { run(connections); });
-    }
-
-    ~LoopbackServer() {
-        stop_ = true;
-        thread_.join();
-        close(fd_);
-    }
-
-    int port() const { return port_; }
-    std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int accepted() const { return accepted_; }
-    bool clientHungUp() const { return clientHungUp_; }
-    std::vector<std::string> requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    bool waitReadable(int fd, Clock::time_point deadline) {
-        while (!stop_ && Clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) return true;
-        }
-        return false;
-    }
-
-    void run(int connections) {
-        auto deadline = Clock::now() + 8s;
-        for (int n = 0; n < connections; ++n) {
-            if (!waitReadable(fd_, deadline)) return;
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            ++accepted_;
-            serve(client, deadline);
-            close(client);
-        }
-    }
-
-    void serve(int client, Clock::time_point deadline) {
-        std::string request;
-        char buf[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && waitReadable(client, deadline)) {
-            ssize_t got = recv(client, buf, sizeof buf, 0);
-            if (got <= 0) return;
-            request.append(buf, static_cast<size_t>(got));
-        }
-        {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(request);
-        }
-        std::optional<std::string> response = handler_(request, port_);
-        if (!response) {
-            while (waitReadable(client, deadline)) {
-                if (recv(client, buf, sizeof buf, 0) <= 0) {
-                    clientHungUp_ = true;
-                    return;
-                }
-            }
-            return;
-        }
-        size_t sent = 0;
-        while (sent < response->size() && !stop_) {
-            ssize_t n = send(client, response->data() + sent, response->size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;  // the client stopped reading
-            sent += static_cast<size_t>(n);
-        }
-        shutdown(client, SHUT_WR);
-    }
-
-    Handler handler_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> accepted_{0};
-    std::atomic<bool> clientHungUp_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-};
-
-LoopbackServer::Handler answer(std::string response) {
-    return [response](const std::string&, int) { return response; };
-}
+using rrtest::answer;
+using rrtest::closedPort;
+using rrtest::httpResponse;
+using rrtest::LoopbackServer;
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
     auto deadline = Clock::now() + limit;
@@ -143,18 +30,6 @@ bool waitDone(const std::shared_ptr<rr::WebRequest>& r) {
     return waitUntil([&] { return r->isDone(); });
 }
 
-// A port nobody listens on: bound, then released.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 }  // namespace
 
 TEST(WebRequest, FetchesFromLoopbackWithoutBlockingThePoller) {
@@ -219,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WebRequestBodyCap,
                          });
 
 TEST(WebRequest, ClosedPortFailsFast) {
-    auto r = rr::WebRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/", 5);
+    auto r = rr::WebRequest::get(rrtest::loopbackUrl(closedPort()), 5);
     ASSERT_TRUE(waitUntil([&] { return r->isDone(); }, 2000ms));
     EXPECT_FALSE(r->succeeded());
     EXPECT_EQ(r->httpStatus(), 0);
@@ -303,15 +178,10 @@ TEST(WebRequest, DroppingTheLastHandleInFlightAbortsTheTransfer) {
 // Leaves the process with a request in flight to a socket that listens but never accepts: the
 // connection is made and nobody answers.
 [[noreturn]] static void exitWithRequestInFlight() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int port = 0;
+    int fd = rrtest::bindLoopback(port);
     listen(fd, 1);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    auto r = rr::WebRequest::get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", 30);
+    auto r = rr::WebRequest::get(rrtest::loopbackUrl(port), 30);
     pollfd p{fd, POLLIN, 0};
     poll(&p, 1, 5000);
     std::exit(r->isDone() ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/key_shortcut.h"
 #include "platform/ui/ui_system.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -25,10 +26,8 @@ RR_REGISTER(UiTestProbe, [](auto& c) {
 
 using Calls = std::vector<std::string>;
 
-class UiButtonsTest : public ::testing::Test {
+class UiButtonsTest : public uitest::UiWorldTest {
 protected:
-    rr::World world;
-    rr::UiSystem& ui = rr::installUi(world);
     rr::Object* receiver = world.createObject("Receiver");
     UiTestProbe* target = receiver->addComponent<UiTestProbe>();
 
@@ -42,18 +41,6 @@ protected:
         b->onRelease = {{receiver, "up", name}};
         return b;
     }
-    rr::Object* canvas(const std::string& name = "Canvas") {
-        rr::Object* c = world.createObject(name);
-        c->addComponent<rr::Canvas>();
-        return c;
-    }
-    // A canvas element of that size, its pivot at `at` from the canvas centre.
-    rr::Object* element(const std::string& name, rr::Object* parent, rr::Vec2 at, rr::Vec2 size) {
-        rr::Object* o = world.createObject(name, parent);
-        o->addComponent<rr::CanvasRect>()->sizeDelta = size;
-        o->transform().setLocalPosition({at.x, at.y, 0});
-        return o;
-    }
     rr::UiButton* uiButton(const std::string& name, rr::Object* parent, rr::Vec2 at, rr::Vec2 size = {200, 80}) {
         rr::Object* o = element(name, parent, at, size);
         o->addComponent<rr::UiImage>();
@@ -61,10 +48,6 @@ protected:
         b->onClick = {{receiver, "click", {}}};
         b->onRelease = {{receiver, "up", {}}};
         return b;
-    }
-    void send(rr::InputEvent e) {
-        world.input().push(std::move(e));
-        world.frame(0.02f);
     }
     void pressAt(rr::Vec2 p) { send({rr::InputEvent::Kind::PressPoint, "", "", {}, 0, p}); }
     void releaseAt(rr::Vec2 p) { send({rr::InputEvent::Kind::ReleasePoint, "", "", {}, 0, p}); }
@@ -157,7 +140,7 @@ TEST_F(UiButtonsTest, HiddenDisabledOrSwitchedOffButtonsAreNotPressed) {
 }
 
 TEST_F(UiButtonsTest, CanvasButtonsHideWithTheirCanvas) {
-    rr::Object* vehicleCanvas = canvas("VehicleCanvas");
+    rr::Object* vehicleCanvas = addCanvas("VehicleCanvas");
     rr::UiButton* brake = uiButton("Brake", vehicleCanvas, {0, 0});
     tap("Brake");
     EXPECT_EQ(target->calls, (Calls{"up", "click"}));
@@ -182,7 +165,7 @@ TEST_F(UiButtonsTest, PressAtAPointReachesTheTopmostButtonAndMissesOutside) {
     EXPECT_EQ(ui.buttonAt({700, 360}), first) << "depth outranks hierarchy order";
 
     // Canvases draw over the 2D toolkit.
-    rr::Object* c = canvas();
+    rr::Object* c = addCanvas();
     rr::UiButton* onCanvas = uiButton("OnCanvas", c, {60, 0}, {40, 40});
     EXPECT_EQ(ui.buttonAt({700, 360}), onCanvas);
 
@@ -195,7 +178,7 @@ TEST_F(UiButtonsTest, PressAtAPointReachesTheTopmostButtonAndMissesOutside) {
 }
 
 TEST_F(UiButtonsTest, AClickCountsOnlyWhenReleasedOverTheButton) {
-    rr::Object* c = canvas();
+    rr::Object* c = addCanvas();
     rr::UiButton* b = uiButton("Play", c, {0, 0});
     pressAt({640, 360});
     EXPECT_TRUE(b->isPressed());
@@ -208,7 +191,7 @@ TEST_F(UiButtonsTest, AClickCountsOnlyWhenReleasedOverTheButton) {
 }
 
 TEST_F(UiButtonsTest, AnImageThatCatchesPressesBlocksWhatIsBelowAndLabelsPressTheirButton) {
-    rr::Object* c = canvas();
+    rr::Object* c = addCanvas();
     rr::UiButton* b = uiButton("Ok", c, {0, 0});
     rr::Object* label = element("Label", &b->object(), {80, 0}, {200, 40});  // sticks out to the right
     label->addComponent<rr::UiText>()->setRaycastTarget(true);

@@ -3,6 +3,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_system.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -17,27 +18,10 @@ RR_REGISTER(UiTestSink, [](auto& c) {
 
 using Texts = std::vector<std::string>;
 
-class UiElementsTest : public ::testing::Test {
+class UiElementsTest : public uitest::UiWorldTest {
 protected:
-    rr::World world;
-    rr::UiSystem& ui = rr::installUi(world);
     UiTestSink* sink = world.createObject("Sink")->addComponent<UiTestSink>();
-    rr::Object* canvas = [this] {
-        rr::Object* c = world.createObject("Canvas");
-        c->addComponent<rr::Canvas>();
-        return c;
-    }();
-
-    rr::Object* element(const std::string& name, rr::Object* parent, rr::Vec2 at, rr::Vec2 size) {
-        rr::Object* o = world.createObject(name, parent);
-        o->addComponent<rr::CanvasRect>()->sizeDelta = size;
-        o->transform().setLocalPosition({at.x, at.y, 0});
-        return o;
-    }
-    void send(rr::InputEvent e) {
-        world.input().push(std::move(e));
-        world.frame(0.02f);
-    }
+    rr::Object* canvas = addCanvas();
 };
 
 TEST_F(UiElementsTest, FillAmountIsStoredWithinZeroToOne) {

@@ -13,9 +13,12 @@ What MainMenu moves, and where (the numbers are the menu's own):
 - "Quitpanel" waits at y 10 above the screen and drops to y -0.475.
 """
 
+import functools
+
+import interface
+from interface import UNIT_PIXELS, WHITE, rect
 from scenebuild import Scene, rgb
 
-UNIT_PIXELS = 72
 SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
 CARD_SPACING = 14
 POLICY_ADDRESS = "https://privacy.example.invalid/refinery-run"
@@ -23,7 +26,6 @@ PACKAGE_NAME = "com.example.refineryrun"
 
 # Text colours and surfaces.
 INK = rgb(0.08, 0.08, 0.1)
-WHITE = rgb(1, 1, 1)
 PAPER = rgb(0.96, 0.95, 0.9)
 NIGHT = rgb(0.07, 0.12, 0.22, 0.92)
 SHADE = rgb(0, 0, 0, 0.55)
@@ -36,16 +38,9 @@ STEEL = rgb(0.35, 0.45, 0.58)
 MENU, QUIT, PRIVACY, CONSENT, CONSENT_PRIVACY = 0, 10, 20, 30, 40
 
 
-def place(parent, name, position, **options):
-    """A new object at (x, y) under `parent`, an object or the scene itself."""
-    add = parent.object if isinstance(parent, Scene) else parent.child
-    return add(name, position=(position[0], position[1], 0), **options)
-
-
-def sprite(parent, name, size, color, depth, position=(0, 0), sprite_name="panel", **options):
-    o = place(parent, name, position, **options)
-    o.component("Sprite", spriteName=sprite_name, size=list(size), color=color, depth=depth)
-    return o
+# The menu's objects stay on the default layer; its plain sprites are panels.
+place = functools.partial(interface.place, layer=None)
+sprite = functools.partial(interface.sprite, sprite_name="panel", layer=None)
 
 
 def label(parent, name, text, height, color, depth, position=(0, 0), anchor="MiddleCenter", alignment="Center"):
@@ -58,7 +53,7 @@ def label(parent, name, text, height, color, depth, position=(0, 0), anchor="Mid
 
 def button(parent, name, text, size, color, depth, target, operation, position=(0, 0), argument=None,
            text_color=WHITE, **options):
-    o = sprite(parent, name, size, color, depth, position, sprite_name="button", **options)
+    o = sprite(parent, name, position, size, color, depth, sprite_name="button", **options)
     binding = [target, operation] if argument is None else [target, operation, argument]
     o.component("Button", onRelease=[binding], depth=depth)
     if text:
@@ -68,7 +63,7 @@ def button(parent, name, text, size, color, depth, target, operation, position=(
 
 def blocker(parent, name, depth, active=True):
     """A full-screen shade with a button that takes every press behind a dialog."""
-    o = sprite(parent, name, (SCREEN[0] + 0.4, SCREEN[1] + 0.4), SHADE, depth, active=active)
+    o = sprite(parent, name, (0, 0), (SCREEN[0] + 0.4, SCREEN[1] + 0.4), SHADE, depth, active=active)
     o.component("Button", depth=depth)
     return o
 
@@ -78,12 +73,20 @@ def text_lines(parent, lines, top, height, color, depth, gap=1.35):
         label(parent, f"Line{i + 1}", line, height, color, depth, position=(0, top - i * height * gap))
 
 
+def notice(parent, blocker_name, box_name, size, depth, heading, heading_y, lines, lines_top, active=True):
+    """A paper box of text over a blocker; returns both. Its buttons go on the box, at depth + 2."""
+    shade = blocker(parent, blocker_name, depth, active=active)
+    box = sprite(parent, box_name, (0, 0), size, PAPER, depth + 1, active=active)
+    label(box, "Heading", heading, 0.55, INK, depth + 2, position=(0, heading_y))
+    text_lines(box, lines, lines_top, 0.32, INK, depth + 2)
+    return shade, box
+
+
 def backdrop(scene):
     """A refinery yard under a clear sky, seen by the 3D camera behind the interface."""
     scene.object("Main Camera", tag="MainCamera", position=(0, 4, -16), rotation=(8, 0, 0)).component(
         "Camera", fieldOfView=50, clearMode="solidColor", background=rgb(0.55, 0.72, 0.9), depth=0)
-    scene.object("Directional Light", rotation=(50, -30, 0)).component(
-        "Light", lightType="directional", intensity=1.1, color=rgb(1, 0.96, 0.88), shadows="soft")
+    interface.sun(scene, intensity=1.1, color=rgb(1, 0.96, 0.88))
     yard = scene.object("Backdrop")
     yard.child("Ground", scale=(60, 1, 60)).component("MeshRenderer", primitive="plane",
                                                       color=rgb(0.62, 0.58, 0.48))
@@ -129,15 +132,14 @@ def build():
     play_holder = scene.object("PlayHolder", position=(4, -1.4, 0))
     play = button(play_holder, "BtnPlay", "PLAY", (3.6, 1.4), GREEN, MENU + 3, menu, "PlayBtnUp",
                   position=(-16, 0))
-    sprite(play, "PlayGlow", (1.3, 0.5), rgb(1, 0.9, 0.4, 0.45), MENU + 2, sprite_name="glow").component("timescale")
+    sprite(play, "PlayGlow", (0, 0), (1.3, 0.5), rgb(1, 0.9, 0.4, 0.45), MENU + 2, sprite_name="glow").component("timescale")
 
     # ---- vehicle carousel ----
     carousel_x, carousel_y = 4.2, -1.4
-    frame = scene.object("CarouselFrame", position=(carousel_x, carousel_y, 0))
-    frame.component("Sprite", spriteName="frame", size=[7.4, 4.3], color=NIGHT, depth=MENU)
+    frame = sprite(scene, "CarouselFrame", (carousel_x, carousel_y), (7.4, 4.3), NIGHT, MENU, sprite_name="frame")
     label(frame, "Heading", "Choose your vehicle", 0.42, WHITE, MENU + 1, position=(0, 1.75))
     # A turning wheel beside the heading; the frame never moves, so the spin is its own.
-    sprite(frame, "Wheel", (0.5, 0.5), AMBER, MENU + 1, position=(-2.75, 1.75), sprite_name="gear").component(
+    sprite(frame, "Wheel", (-2.75, 1.75), (0.5, 0.5), AMBER, MENU + 1, sprite_name="gear").component(
         "loadingrota")
     row = scene.object("Experiment", position=(carousel_x, carousel_y - 0.2, 0))
     vehicles = [("Tanker Truck", rgb(0.85, 0.3, 0.2)), ("Trailer Truck", rgb(0.2, 0.45, 0.8)),
@@ -146,7 +148,7 @@ def build():
     for i, (name, color) in enumerate(vehicles):
         card = button(row, f"Car{i + 1}", None, (4.4, 3.0), PAPER, MENU + 1, menu, f"car{i + 1}",
                       position=(i * CARD_SPACING, 0))
-        sprite(card, "Picture", (3.4, 1.6), color, MENU + 2, position=(0, 0.45), sprite_name=f"vehicle{i + 1}")
+        sprite(card, "Picture", (0, 0.45), (3.4, 1.6), color, MENU + 2, sprite_name=f"vehicle{i + 1}")
         label(card, "Name", name, 0.42, INK, MENU + 2, position=(0, -1.0))
         cards.append(card)
     button(scene, "LeftArrow", "<", (0.8, 1.4), AMBER, MENU + 3, menu, "leftArrow",
@@ -159,8 +161,7 @@ def build():
            position=(-SCREEN[0] / 2 + 1.1, SCREEN[1] / 2 - 0.6))
 
     # ---- quit dialog: waits above the screen ----
-    quit_panel = scene.object("Quitpanel", position=(0, 10, 0))
-    quit_panel.component("Sprite", spriteName="panel", size=[8, 4.2], color=NIGHT, depth=QUIT)
+    quit_panel = sprite(scene, "Quitpanel", (0, 10), (8, 4.2), NIGHT, QUIT)
     quit_panel.component("AudioSource", clip="warning", playOnAwake=False, volume=0.8)
     text_lines(quit_panel, ["Leaving the refinery?", "Do you want to quit the game?"], 1.1, 0.45, WHITE, QUIT + 1)
     button(quit_panel, "BtnYes", "YES", (2.6, 1.1), RED, QUIT + 1, menu, "quit_Yes", position=(-1.8, -1.0))
@@ -173,13 +174,10 @@ def build():
     privacy = scene.object("privacyPolicy")
     privacy_button = button(scene, "PrivacyBtn", "PRIVACY", (2.0, 0.8), STEEL, MENU + 3, privacy, "OnPressPrivacy",
                             position=(SCREEN[0] / 2 - 1.2, SCREEN[1] / 2 - 0.6))
-    collider = blocker(privacy, "PrivacyCollider", PRIVACY, active=False)
-    panel = sprite(privacy, "Privacy", (10.5, 5.6), PAPER, PRIVACY + 1, active=False)
-    label(panel, "Heading", "Privacy Policy", 0.55, INK, PRIVACY + 2, position=(0, 2.2))
-    text_lines(panel, ["Refinery Run keeps your progress and settings on this device.",
-                       "Adverts in the game come from an advert service that may use",
-                       "data from this device. Read how in our privacy policy."],
-               1.25, 0.32, INK, PRIVACY + 2)
+    collider, panel = notice(privacy, "PrivacyCollider", "Privacy", (10.5, 5.6), PRIVACY, "Privacy Policy", 2.2,
+                             ["Refinery Run keeps your progress and settings on this device.",
+                              "Adverts in the game come from an advert service that may use",
+                              "data from this device. Read how in our privacy policy."], 1.25, active=False)
     button(panel, "BtnPrivacyLink", "Read the policy", (3.6, 0.9), STEEL, PRIVACY + 2, privacy, "OpenUrl",
            position=(-2.1, -1.9), argument=POLICY_ADDRESS)
     button(panel, "BtnPrivacyAccept", "Accept", (3.6, 0.9), GREEN, PRIVACY + 2, privacy, "Accept",
@@ -190,13 +188,10 @@ def build():
     # ---- consent question: over everything until it is answered ----
     consent = scene.object("ConcentAndPolicy")
     consent_panel = consent.child("ConsentPanel", active=False)
-    blocker(consent_panel, "ConsentBlocker", CONSENT)
-    box = sprite(consent_panel, "ConsentBox", (11, 5.8), PAPER, CONSENT + 1)
-    label(box, "Heading", "Adverts that suit you", 0.55, INK, CONSENT + 2, position=(0, 2.3))
-    text_lines(box, ["Adverts keep Refinery Run free to play.",
+    _, box = notice(consent_panel, "ConsentBlocker", "ConsentBox", (11, 5.8), CONSENT, "Adverts that suit you", 2.3,
+                    ["Adverts keep Refinery Run free to play.",
                      "May our advert partners use data from this device",
-                     "to show adverts that suit you? You can play either way."],
-               1.35, 0.32, INK, CONSENT + 2)
+                     "to show adverts that suit you? You can play either way."], 1.35)
     button(box, "BtnConsentAccept", "Yes, allow", (3.0, 0.9), GREEN, CONSENT + 2, consent, "Accept",
            position=(-3.3, -1.9))
     button(box, "BtnConsentDecline", "No, thanks", (3.0, 0.9), RED, CONSENT + 2, consent, "Decline",
@@ -204,13 +199,10 @@ def build():
     button(box, "BtnConsentPrivacy", "Privacy", (3.0, 0.9), STEEL, CONSENT + 2, consent, "ShowPrivacy",
            position=(3.3, -1.9))
     consent_privacy = consent.child("ConsentPrivacyPanel", active=False)
-    blocker(consent_privacy, "Blocker", CONSENT_PRIVACY)
-    box = sprite(consent_privacy, "Box", (10.5, 5.2), PAPER, CONSENT_PRIVACY + 1)
-    label(box, "Heading", "Privacy", 0.55, INK, CONSENT_PRIVACY + 2, position=(0, 2.0))
-    text_lines(box, ["With your consent the advert service may use an advert",
+    _, box = notice(consent_privacy, "Blocker", "Box", (10.5, 5.2), CONSENT_PRIVACY, "Privacy", 2.0,
+                    ["With your consent the advert service may use an advert",
                      "identifier of this device to choose adverts. Without it you",
-                     "see adverts all the same, chosen without that identifier."],
-               1.0, 0.32, INK, CONSENT_PRIVACY + 2)
+                     "see adverts all the same, chosen without that identifier."], 1.0)
     button(box, "BtnPrivacyOkay", "OK", (2.6, 0.9), GREEN, CONSENT_PRIVACY + 2, consent, "PrivacyOkay",
            position=(0, -1.8))
     consent.component("ConcentAndPolicy", consentPanel=consent_panel, privacyPanel=consent_privacy)
@@ -219,22 +211,18 @@ def build():
     entry = scene.object("textfield")
     entry.component("Canvas", sortOrder=0, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
     bar = entry.child("NameBar")
-    bar.component("CanvasRect", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=[780, 76],
-                  anchoredPosition=[0, 14])
+    rect(bar, anchor=(0.5, 0), pivot=(0.5, 0), size=(780, 76), position=(0, 14))
     bar.component("UiImage", spriteName="panel", color=rgb(1, 1, 1, 0.88))
     prompt = bar.child("NamePrompt")
-    prompt.component("CanvasRect", anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], sizeDelta=[220, 40],
-                     anchoredPosition=[20, 0])
+    rect(prompt, anchor=(0, 0.5), pivot=(0, 0.5), size=(220, 40), position=(20, 0))
     # Black: a refused name turns the prompt red for a while, then black again.
     prompt.component("UiText", text="Your driver name", fontSize=24, color=rgb(0, 0, 0), alignment="MiddleLeft")
     field = bar.child("NameField")
-    field.component("CanvasRect", anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], sizeDelta=[360, 48],
-                    anchoredPosition=[250, 0])
+    rect(field, anchor=(0, 0.5), pivot=(0, 0.5), size=(360, 48), position=(250, 0))
     field.component("UiImage", spriteName="field", color=WHITE)
     field.component("InputField", characterLimit=64, placeholder="Type a name")
     ok = bar.child("ok")
-    ok.component("CanvasRect", anchorMin=[1, 0.5], anchorMax=[1, 0.5], pivot=[1, 0.5], sizeDelta=[130, 52],
-                 anchoredPosition=[-20, 0])
+    rect(ok, anchor=(1, 0.5), pivot=(1, 0.5), size=(130, 52), position=(-20, 0))
     ok.component("UiImage", spriteName="button", color=GREEN)
     ok.component("UiButton", onClick=[[entry, "Play"]])
     ok_label = ok.child("Label")

@@ -33,20 +33,17 @@ spans x -8.9..8.9 and y -5..5 around the world origin; the canvases use 1280x720
 Run build_all.py after editing; the scene linter (test_scene) checks the names and arrays.
 """
 
+import functools
+
+import interface
+from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, rect, sprite, sprite_camera, sun, text
 from scenebuild import Scene, rgb
 
-UI_LAYER = 5
-PX = 1 / 72  # one reference pixel in interface units (text sizes are given in pixels)
-
-WHITE = rgb(1, 1, 1)
 INK = rgb(0.10, 0.12, 0.18)
 NIGHT = rgb(0.06, 0.10, 0.20)
 PANEL = rgb(0.12, 0.20, 0.34)
 CARD = rgb(0.93, 0.94, 0.97)
 LEAD = rgb(0.30, 0.40, 0.58)
-BUTTON = rgb(0.95, 0.62, 0.10)
-GREEN = rgb(0.25, 0.70, 0.30)
-RED = rgb(0.80, 0.20, 0.18)
 LOCK = rgb(0.20, 0.20, 0.24)
 SEA = rgb(0.16, 0.45, 0.70)
 SAND = rgb(0.93, 0.83, 0.55)
@@ -59,27 +56,8 @@ OVERLAY_DEPTH = 50
 
 # ---- 2D toolkit helpers ----
 
-def sprite(parent, name, position, size, colour, depth, *, sprite_name="rounded", **options):
-    o = parent.child(name, position=(position[0], position[1], 0), layer=UI_LAYER, **options)
-    o.component("Sprite", spriteName=sprite_name, size=size, color=colour, depth=depth)
-    return o
-
-
-def text(parent, name, position, words, depth, *, font_size=32, colour=WHITE, anchor="MiddleCenter",
-         alignment="Center"):
-    o = parent.child(name, position=(position[0], position[1], 0), layer=UI_LAYER)
-    o.component("TextMesh", text=words, fontSize=font_size, characterSize=PX, anchor=anchor,
-                alignment=alignment, color=colour, depth=depth)
-    return o
-
-
-def button(parent, name, position, caption, depth, bindings, *, size=(2.8, 0.8), colour=BUTTON, font_size=28,
-           enabled=True, **options):
-    """A sprite with a pressable area and a caption; `bindings` are (target, operation[, arg])."""
-    o = sprite(parent, name, position, size, colour, depth, **options)
-    o.component("Button", enabled=enabled, onRelease=[list(b) for b in bindings])
-    text(o, "Caption", (0, 0), caption, depth + 1, font_size=font_size, colour=INK if colour == CARD else WHITE)
-    return o
+# This screen's buttons say whether they start on.
+button = functools.partial(interface.button, enabled=True)
 
 
 def loading_overlay_2d(parent, *, fill_bar):
@@ -105,14 +83,6 @@ def screen_2d(scene, name, title, *, active=False, colour=NIGHT):
 
 
 # ---- canvas helpers ----
-
-def rect(o, *, anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), stretch=False):
-    if stretch:
-        o.component("CanvasRect", anchorMin=(0, 0), anchorMax=(1, 1), sizeDelta=(0, 0), anchoredPosition=(0, 0))
-    else:
-        o.component("CanvasRect", anchorMin=anchor, anchorMax=anchor, sizeDelta=size, anchoredPosition=position)
-    return o
-
 
 def image(parent, name, colour, *, sprite_name="rounded", catches=False, active=True, fill=None, **layout):
     o = parent.child(name, layer=UI_LAYER, active=active)
@@ -281,7 +251,7 @@ def level_map(scene, screens):
     for n, (x, y) in enumerate(MAP_STOPS, 1):
         sprite(islands, f"Island{n}", (x, y), (1.9, 1.4), SAND, 1, sprite_name="island")
         stop = button(root, f"Stop{n}", (x, y), str(n), 3, [(root, "playLevel", n)], size=(1.0, 1.0), colour=CARD,
-                      font_size=36, enabled=(n == 1))
+                      font_size=36, caption_colour=INK, enabled=(n == 1))
         if n >= 2:
             stop.component("ScaleBtnEffect", enabled=False)
             lock = sprite(stop, "Lock", (0.45, 0.45), (0.55, 0.55), LOCK, 5, sprite_name="lock")
@@ -429,14 +399,9 @@ def build():
     main_camera = scene.object("Main Camera", tag="MainCamera", position=(0, 4, -12), rotation=(8, 0, 0))
     main_camera.component("Camera", depth=0, fieldOfView=60, farClip=500, cullingMask=-1 ^ (1 << UI_LAYER))
     main_camera.component("AudioListener")
-    scene.object("Directional Light", rotation=(50, -30, 0)).component(
-        "Light", lightType="directional", intensity=1.0, shadows="soft")
+    sun(scene)
     backdrop(scene)
-
-    sprite_camera = scene.object("SpriteCamera", position=(0, 0, -10), layer=UI_LAYER)
-    sprite_camera.component("Camera", depth=10, orthographic=True, orthographicSize=5, clearMode="depthOnly",
-                            cullingMask=1 << UI_LAYER)
-    sprite_camera.component("SpritePlane", unitPixels=72)
+    sprite_camera(scene, (0, 0, -10))
 
     screens = scene.object("SelectionScreens")
     roots = [level_carousel(scene, screens), level_cards(scene, screens), paged_strip(scene, screens),

@@ -27,17 +27,11 @@ Run build_all.py after editing; the scene linter (test_scene) checks the names a
 
 import math
 
+from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
 from scenebuild import Scene, rgb
 
-UI_LAYER = 5
-PX = 1 / 72  # one reference pixel in interface units (text sizes are given in pixels)
-
-WHITE = rgb(1, 1, 1)
 DARK = rgb(0.12, 0.12, 0.14)
 PANEL = rgb(0.10, 0.16, 0.28)
-BUTTON = rgb(0.95, 0.62, 0.10)
-GREEN = rgb(0.25, 0.70, 0.30)
-RED = rgb(0.80, 0.20, 0.18)
 
 # Depths of the interface: the world's controls, then the briefing, then dialogs over everything.
 HUD_DEPTH, STORY_DEPTH, DIALOG_DEPTH, FADE_DEPTH = 0, 20, 40, 60
@@ -47,31 +41,6 @@ RAIL, TERRACE = 12.63405, 81.9
 
 
 # ---- interface helpers ----
-
-def sprite(parent, name, position, size, colour, depth, *, sprite_name="rounded", **options):
-    o = parent.child(name, position=(position[0], position[1], 0), layer=UI_LAYER, **options)
-    o.component("Sprite", spriteName=sprite_name, size=size, color=colour, depth=depth)
-    return o
-
-
-def text(parent, name, position, words, depth, *, font_size=32, colour=WHITE, anchor="MiddleCenter",
-         alignment="Center"):
-    o = parent.child(name, position=(position[0], position[1], 0), layer=UI_LAYER)
-    o.component("TextMesh", text=words, fontSize=font_size, characterSize=PX, anchor=anchor,
-                alignment=alignment, color=colour, depth=depth)
-    return o
-
-
-def button(parent, name, position, caption, depth, *, size=(2.8, 0.8), colour=BUTTON, bindings=None):
-    """A sprite with a pressable area and a caption; `bindings` are (target, operation[, arg])."""
-    o = sprite(parent, name, position, size, colour, depth)
-    if bindings:
-        o.component("Button", onRelease=[list(b) for b in bindings])
-    else:
-        o.component("Button")
-    text(o, "Caption", (0, 0), caption, depth + 1, font_size=28)
-    return o
-
 
 def dialog(parent, name, away, title, gameplay, buttons):
     """A dialog panel waiting off-screen at `away` (local x, y), its buttons bound on "GamePlay"."""
@@ -193,8 +162,7 @@ def build():
     scene = Scene(2, "mission world")
 
     # ---- the world ----
-    scene.object("Directional Light", rotation=(50, -30, 0)).component(
-        "Light", lightType="directional", intensity=1.0, shadows="soft")
+    sun(scene)
     ground = scene.object("Ground")
     # The plain's collider is its top face as two triangles: rays (the wheels) meet triangles
     # exactly, where a box this large answers them a few centimetres off.
@@ -294,10 +262,7 @@ def build():
     box(milk, "Can", (0, 1, 0), (0.8, 1.4, 0.8), WHITE, collider=False)
 
     # ---- the interface ----
-    sprite_camera = scene.object("SpriteCamera", position=(0, 1000, -10), layer=UI_LAYER)
-    sprite_camera.component("Camera", depth=10, orthographic=True, orthographicSize=5, clearMode="depthOnly",
-                            cullingMask=1 << UI_LAYER)
-    sprite_camera.component("SpritePlane", unitPixels=72)
+    sprite_camera(scene, (0, 1000, -10))
     ui = scene.object("Interface", position=(0, 1000, 0), layer=UI_LAYER)
 
     gameplay = scene.object("GamePlay")
@@ -381,7 +346,7 @@ def build():
 
     def control(name, anchor, place, size, colour, caption, kind, font_size=26, **fields):
         part = vehicle_canvas.child(name, layer=UI_LAYER)
-        part.component("CanvasRect", anchorMin=anchor, anchorMax=anchor, sizeDelta=size, anchoredPosition=place)
+        rect(part, anchor=anchor, position=place, size=size)
         # The control before its image: the image draws over the control's own plain look.
         part.component(kind, **fields)
         part.component("UiImage", spriteName=name, color=colour)

@@ -1,0 +1,86 @@
+"""Interface pieces the scene descriptions share: 2D toolkit sprites, texts and buttons, canvas
+rectangles, labels and buttons, the interface camera and the sun.
+
+The 2D toolkit draws at 72 reference pixels a unit, so the 1280x720 screen spans x -8.9..8.9 and
+y -5..5; canvases use 1280x720 reference pixels. Field order is part of the output, so each helper
+writes its fields in one fixed order.
+"""
+
+from scenebuild import Scene, rgb
+
+UI_LAYER = 5
+UNIT_PIXELS = 72
+PX = 1 / UNIT_PIXELS  # one reference pixel in interface units (text sizes are given in pixels)
+
+WHITE = rgb(1, 1, 1)
+BUTTON = rgb(0.95, 0.62, 0.10)
+GREEN = rgb(0.25, 0.70, 0.30)
+RED = rgb(0.80, 0.20, 0.18)
+
+
+def place(parent, name, position, *, layer=UI_LAYER, **options):
+    """A new object at (x, y) under `parent`, an object or the scene itself."""
+    add = parent.object if isinstance(parent, Scene) else parent.child
+    return add(name, position=(position[0], position[1], 0), layer=layer, **options)
+
+
+# ---- 2D toolkit ----
+
+def sprite(parent, name, position, size, colour, depth, *, sprite_name="rounded", layer=UI_LAYER, **options):
+    o = place(parent, name, position, layer=layer, **options)
+    o.component("Sprite", spriteName=sprite_name, size=size, color=colour, depth=depth)
+    return o
+
+
+def text(parent, name, position, words, depth, *, font_size=32, colour=WHITE, anchor="MiddleCenter",
+         alignment="Center"):
+    o = place(parent, name, position)
+    o.component("TextMesh", text=words, fontSize=font_size, characterSize=PX, anchor=anchor,
+                alignment=alignment, color=colour, depth=depth)
+    return o
+
+
+def button(parent, name, position, caption, depth, bindings=(), *, size=(2.8, 0.8), colour=BUTTON, font_size=28,
+           caption_colour=WHITE, enabled=None, **options):
+    """A sprite with a pressable area and a caption; `bindings` are (target, operation[, arg]).
+    `enabled` is written only when given."""
+    o = sprite(parent, name, position, size, colour, depth, **options)
+    fields = {}
+    if enabled is not None:
+        fields["enabled"] = enabled
+    if bindings:
+        fields["onRelease"] = [list(b) for b in bindings]
+    o.component("Button", **fields)
+    text(o, "Caption", (0, 0), caption, depth + 1, font_size=font_size, colour=caption_colour)
+    return o
+
+
+def sprite_camera(scene, position):
+    """The orthographic camera that draws the 2D toolkit's layer over the 3D view."""
+    o = scene.object("SpriteCamera", position=position, layer=UI_LAYER)
+    o.component("Camera", depth=10, orthographic=True, orthographicSize=5, clearMode="depthOnly",
+                cullingMask=1 << UI_LAYER)
+    o.component("SpritePlane", unitPixels=UNIT_PIXELS)
+    return o
+
+
+def sun(scene, *, intensity=1.0, color=None):
+    fields = dict(lightType="directional", intensity=intensity)
+    if color is not None:
+        fields["color"] = color
+    fields["shadows"] = "soft"
+    return scene.object("Directional Light", rotation=(50, -30, 0)).component("Light", **fields)
+
+
+# ---- canvas ----
+
+def rect(o, *, anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), pivot=None, stretch=False):
+    if stretch:
+        o.component("CanvasRect", anchorMin=(0, 0), anchorMax=(1, 1), sizeDelta=(0, 0), anchoredPosition=(0, 0))
+        return o
+    fields = dict(anchorMin=anchor, anchorMax=anchor)
+    if pivot is not None:
+        fields["pivot"] = pivot
+    fields.update(sizeDelta=size, anchoredPosition=position)
+    o.component("CanvasRect", **fields)
+    return o
