@@ -24,6 +24,14 @@
 #include "platform/render/detail/ui_layer.h"
 #include "platform/ui/ui_system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer, the libraries that OSG and Mesa open (image and font plugins, the
+// GL driver) are closed again at exit, and what they still hold then reads as leaks of an unknown
+// module. Keeping them loaded until the process ends lets the leak check see our code. Here, so
+// that every program with a window has it; weak, so that a program may bring its own.
+extern "C" __attribute__((weak)) int dlclose(void*) { return 0; }
+#endif
+
 namespace rr::render {
 
 using namespace detail;

@@ -399,6 +399,91 @@ TEST_F(RenderUiTest, CanvasElementsDrawInTheirRectangles) {
     EXPECT_GT(distance(at(pic, {r.x + r.width - 5, centre(r).y}), kBackground), 0.5f) << "the field's box";
 }
 
+TEST_F(RenderUiTest, TextsAndSpritesDrawStrictlyInTheInterfacesOrder) {
+    // A white text and an opaque dark panel over the same place; depth decides, whichever was made
+    // first. The hierarchy order is set against the depth order each time.
+    struct Case {
+        const char* name;
+        bool canvas;
+        bool textOnTop;
+    };
+    const Case cases[] = {
+        {"2D toolkit: panel above the text", false, false},
+        {"2D toolkit: text above the panel", false, true},
+        {"canvas: panel above the text", true, false},
+        {"canvas: text above the panel", true, true},
+    };
+    const Color panelColour{0.2f, 0.1f, 0.05f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rr::Object* root = world.createObject("Root");
+        rr::UiElement* panel = nullptr;
+        rr::UiElement* text = nullptr;
+        rr::Object* panelObject = nullptr;
+        auto makePanel = [&] {
+            if (c.canvas) {
+                panelObject = world.createObject("Panel", root);
+                panelObject->addComponent<rr::CanvasRect>()->sizeDelta = {500, 200};
+                auto* image = panelObject->addComponent<rr::UiImage>();
+                image->setColor(panelColour);
+                panel = image;
+            } else {
+                panelObject = world.createObject("Panel", root);
+                auto* sprite = panelObject->addComponent<rr::Sprite>();
+                sprite->size = {500, 200};
+                sprite->setColor(panelColour);
+                panel = sprite;
+            }
+        };
+        auto makeText = [&] {
+            rr::Object* o = world.createObject("Label", root);
+            if (c.canvas) {
+                o->addComponent<rr::CanvasRect>()->sizeDelta = {500, 200};
+                auto* t = o->addComponent<rr::UiText>();
+                t->setText("HHHHHH");
+                t->fontSize = 90;
+                t->alignment = rr::TextAnchor::MiddleCenter;
+                t->setColor(Color::white());
+                text = t;
+            } else {
+                auto* t = o->addComponent<rr::TextMesh>();
+                t->setText("HHHHHH");
+                t->fontSize = 90;
+                t->setColor(Color::white());
+                text = t;
+            }
+        };
+        if (c.canvas) root->addComponent<rr::Canvas>();
+        // Later in the hierarchy is on top at equal depth: make the one that must lose last.
+        if (c.textOnTop) {
+            makeText();
+            makePanel();
+        } else {
+            makePanel();
+            makeText();
+        }
+        (c.textOnTop ? text : panel)->setDepth(5);
+        (c.textOnTop ? panel : text)->setDepth(1);
+
+        rr::render::Image image = frame();
+        rr::Rect r = *ui.screenRectOf(*panelObject);
+        int white = 0, panelPixels = 0;
+        for (float y = r.y + 4; y < r.y + r.height - 4; y += 2)
+            for (float x = r.x + 4; x < r.x + r.width - 4; x += 2) {
+                Color p = at(image, {x, y});
+                if (p.r > 0.8f && p.g > 0.8f && p.b > 0.8f) ++white;
+                if (distance(p, panelColour) < 0.05f) ++panelPixels;
+            }
+        EXPECT_GT(panelPixels, 1000) << "the panel is drawn";
+        if (c.textOnTop) {
+            EXPECT_GT(white, 300) << "the text shows over the panel";
+        } else {
+            EXPECT_EQ(white, 0) << "the panel hides the text under it";
+        }
+        world.destroy(root);
+    }
+}
+
 TEST_F(RenderUiTest, APressAtAButtonReachesTheSameOperationsAsATapByName) {
     rr::Object* play = spriteButton("PlayButton", {-200, 100}, {160, 80}, Color{0.2f, 0.7f, 1, 1});
     frame();

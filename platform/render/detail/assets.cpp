@@ -73,6 +73,9 @@ osgText::Font* interfaceFont() {
             log::warning("render: font ", path, " could not be read; using the built-in font");
             f = osgText::Font::getDefaultFont();
         }
+        // Glyphs face the screen: anisotropic filtering buys nothing and costs a software
+        // renderer many samples per pixel.
+        f->setMaxAnisotropy(1);
         return f;
     }();
     return font.get();

@@ -111,6 +111,8 @@ ScreenText::ScreenText() : text_(new osgText::Text) {
     text_->setCharacterSizeMode(osgText::Text::OBJECT_COORDS);
     text_->setDataVariance(osg::Object::DYNAMIC);
     text_->setCullingActive(false);
+    // The interface draws without depth: the second pass that writes a text's depth is wasted.
+    text_->setEnableDepthWrites(false);
 }
 
 void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor, float wrap) {
@@ -152,13 +154,19 @@ void makeScreenState(osg::StateSet& s) {
     s.setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
     s.setMode(GL_CULL_FACE, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
     s.setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    // Drawn in the order of the nodes: the interface's drawing order.
-    s.setRenderBinDetails(0, "TraversalOrderBin", osg::StateSet::OVERRIDE_RENDERBIN_DETAILS);
+}
+
+void drawInNodeOrder(osg::Node& root) {
+    // On a node under the pass's camera, not on the camera: a camera's own bin details place the
+    // camera's stage in its parent's bins, and its contents would fall back to sorting by state
+    // (every sprite, then every text). The override keeps texts out of their own transparent bin.
+    root.getOrCreateStateSet()->setRenderBinDetails(0, "TraversalOrderBin", osg::StateSet::OVERRIDE_RENDERBIN_DETAILS);
 }
 
 // ---- UiLayer ----
 
 UiLayer::UiLayer() : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group) {
+    for (osg::Group* g : {toolkit_.get(), canvases_.get(), overlay_.get()}) drawInNodeOrder(*g);
     helpNode_ = new osg::Group;
     helpNode_->addChild(helpShapes_.geometry());
     advertNode_ = new osg::Group;

@@ -53,8 +53,10 @@ private:
     int anchor_ = -1;
 };
 
-// Sets up a state for drawing in screen pixels in the order of the nodes.
+// Sets up a state for drawing in screen pixels: no lighting, no depth test, blending.
 void makeScreenState(osg::StateSet& state);
+// Draws what is under the node strictly in traversal order, texts and shapes interleaved.
+void drawInNodeOrder(osg::Node& root);
 
 class UiLayer {
 public:

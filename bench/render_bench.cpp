@@ -1,0 +1,106 @@
+// Drawing the shipped scenes in a 1280x720 off-screen window: the scene mirrored, culled and drawn,
+// the game's own frame left out of the timing. Needs an X display; without one it starts an Xvfb of
+// its own, and skips when it can have neither. LIBGL_ALWAYS_SOFTWARE=1 gives Mesa's software
+// renderer, the figure the mission world must keep at 60 frames per second or more.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/engine_setup.h"
+#include "app/launch_options.h"
+#include "app/script.h"
+#include "game/state/GameManager.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/packages/ads/ad_service.h"
+#include "platform/render/virtual_display.h"
+#include "platform/render/window.h"
+
+namespace {
+
+// One window for every benchmark; it goes before the display, and both before OSG's own statics.
+struct Screen {
+    std::unique_ptr<rr::render::VirtualDisplay> display;
+    std::unique_ptr<rr::render::Window> window;
+    std::string why;
+
+    Screen() {
+        rr::log::setLevel(rr::LogLevel::Error);
+        const char* d = std::getenv("DISPLAY");
+        if (!d || !*d) {
+            display = rr::render::VirtualDisplay::start(1280, 720, &why);
+            if (!display) return;
+            setenv("DISPLAY", display->name().c_str(), 1);
+        }
+        rr::render::WindowOptions options;
+        options.offscreen = true;
+        options.vsync = false;
+        options.contentDir = RR_CONTENT_DIR;
+        window = rr::render::Window::open(options, &why);
+    }
+    ~Screen() {
+        window.reset();
+        display.reset();
+    }
+};
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+struct SceneRun {
+    int scene;
+    int warmFrames;      // the scene's opening, before the timing starts
+    const char* script;  // inputs during the opening
+};
+
+// Main menu with the first-start prompts answered; mission selection; the mission after the briefing.
+const SceneRun kRuns[] = {
+    {0, 200, "0.2 tap BtnConsentDecline\n0.4 tap BtnPrivacyAccept\n"},
+    {1, 60, ""},
+    {2, 120, "0.5 call GamePlay okbtn\n"},
+};
+
+void BM_DrawScene(benchmark::State& state) {
+    const SceneRun& run = kRuns[state.range(0)];
+    rr::render::Window* window = screen().window.get();
+    if (!window) {
+        state.SkipWithError(("no window: " + screen().why).c_str());
+        return;
+    }
+    rr::game::GameManager::recreateForTesting();
+    rr::ads::AdServiceConfig adverts;
+    adverts.shownSeconds = 2;
+    rr::ads::AdService::instance().reset(adverts);
+    rr::app::EngineConfig config;
+    config.contentDir = RR_CONTENT_DIR;
+    auto engine = std::make_unique<rr::app::Engine>(config);
+    rr::World& world = engine->world();
+    rr::app::applyLaunchOptions(world, {});
+    if (!engine->scenes().loadNow(run.scene)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    rr::app::ScriptPlayer player(rr::app::parseScript(run.script, "bench").script, 1.0 / 60);
+    for (int k = 0; k < run.warmFrames; ++k) {
+        window->pumpInput(world);
+        player.feed(world.input(), static_cast<unsigned long long>(k));
+        world.frame(1.f / 60);
+        window->draw(world);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->pumpInput(world);
+        world.frame(1.f / 60);
+        state.ResumeTiming();
+        window->draw(world);
+    }
+    engine.reset();
+    rr::ads::AdService::instance().reset({});
+}
+BENCHMARK(BM_DrawScene)->Arg(0)->Arg(1)->Arg(2)->ArgName("scene")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The real refinery-run takes screenshots of the shipped scenes on a virtual display; each picture
+// must show something, and the interface element the scene places must be drawn where the
+// interface system says it is (the same scene run in-process, headless, gives the rectangle).
+#include <gtest/gtest.h>
+
+#include <osg/Image>
+#include <osgDB/ReadFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/engine_setup.h"
+#include "app/launch_options.h"
+#include "app/script.h"
+#include "game/state/GameManager.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/packages/ads/ad_service.h"
+#include "platform/render/virtual_display.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+#include "tests/support/run_binary.h"
+
+namespace {
+
+using rr::Color;
+using rr::Rect;
+using rr::render::Image;
+
+struct Shot {
+    const char* name;
+    int scene;
+    int frames;
+    const char* script;   // empty: none
+    const char* element;  // an object the scene's interface shows then
+};
+
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name; }
+
+const Shot kShots[] = {
+    // A first start asks for advert consent and the privacy policy over the menu; the play
+    // button slides in for 3 s.
+    {"MainMenuAfterItsOpening", 0, 200, "0.2 tap BtnConsentDecline\n0.4 tap BtnPrivacyAccept\n", "BtnPlay"},
+    {"MissionSelection", 1, 60, "", "Card1"},
+    {"MissionAfterTheBriefing", 2, 120, "0.5 call GamePlay okbtn\n", "PauseBtn"},
+};
+
+// PNG through OSG's image reader, rows from the bottom like the window's own pixels.
+std::optional<Image> readPng(const std::filesystem::path& path) {
+    osg::ref_ptr<osg::Image> read = osgDB::readImageFile(path.string());
+    if (!read || !read->data()) return std::nullopt;
+    Image image;
+    image.width = read->s();
+    image.height = read->t();
+    int channels = read->getPixelFormat() == GL_RGBA ? 4 : read->getPixelFormat() == GL_RGB ? 3 : 0;
+    if (channels == 0 || read->getDataType() != GL_UNSIGNED_BYTE) return std::nullopt;
+    image.rgb.reserve(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+    for (int y = 0; y < image.height; ++y) {
+        const unsigned char* row = read->data(0, y);
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 0; c < 3; ++c) image.rgb.push_back(row[x * channels + c]);
+    }
+    return image;
+}
+
+double variance(const Image& image) {
+    double sum = 0, sq = 0;
+    for (std::uint8_t v : image.rgb) {
+        sum += v;
+        sq += static_cast<double>(v) * v;
+    }
+    double n = static_cast<double>(image.rgb.size());
+    double mean = sum / n;
+    return sq / n - mean * mean;
+}
+
+// Mean colour over the pixels of a rectangle that lie on the picture; nullopt when none does.
+std::optional<Color> meanColour(const Image& image, Rect r) {
+    int x0 = std::max(0, static_cast<int>(std::ceil(r.x))), y0 = std::max(0, static_cast<int>(std::ceil(r.y)));
+    int x1 = std::min(image.width, static_cast<int>(std::floor(r.x + r.width)));
+    int y1 = std::min(image.height, static_cast<int>(std::floor(r.y + r.height)));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    double s[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color c = image.pixel(x, y);
+            s[0] += c.r;
+            s[1] += c.g;
+            s[2] += c.b;
+        }
+    double n = static_cast<double>(x1 - x0) * (y1 - y0);
+    return Color{static_cast<float>(s[0] / n), static_cast<float>(s[1] / n), static_cast<float>(s[2] / n), 1};
+}
+
+float distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+
+// The same run in this process, headless: where the interface puts the element after those frames.
+std::optional<Rect> elementRect(const Shot& shot, std::string* why) {
+    rr::game::GameManager::recreateForTesting();
+    rr::ads::AdServiceConfig adverts;
+    adverts.shownSeconds = 2;  // as a scripted window run has them
+    rr::ads::AdService::instance().reset(adverts);
+    rr::app::EngineConfig config;
+    config.contentDir = RR_CONTENT_DIR;  // settings in memory: a first start, like a fresh data folder
+    rr::app::Engine engine(config);
+    rr::World& world = engine.world();
+    rr::app::applyLaunchOptions(world, {});
+    std::vector<rr::SceneError> errors;
+    if (!engine.scenes().loadNow(shot.scene, &errors)) {
+        *why = errors.empty() ? "the scene did not load" : errors.front().text();
+        return std::nullopt;
+    }
+    rr::app::ParsedScript script = rr::app::parseScript(shot.script, "script");
+    if (!script.ok()) {
+        *why = script.errors.front().text();
+        return std::nullopt;
+    }
+    rr::app::ScriptPlayer player(script.script, 1.0 / 60);
+    for (int k = 0; k < shot.frames; ++k) {
+        player.feed(world.input(), static_cast<unsigned long long>(k));
+        world.frame(1.f / 60);
+    }
+    const rr::Object* object = world.find(shot.element);
+    const rr::UiSystem* ui = world.service<rr::UiSystem>();
+    std::optional<Rect> rect = object && ui ? ui->screenRectOf(*object) : std::nullopt;
+    if (!rect) *why = std::string("no shown ") + shot.element;
+    rr::ads::AdService::instance().reset({});
+    return rect;
+}
+
+class SceneShots : public ::testing::TestWithParam<Shot> {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if ((!display || !*display) && rr::render::VirtualDisplay::findServer().empty())
+            GTEST_SKIP() << "no display and no Xvfb on the PATH (install xvfb to run the window's screenshot tests)";
+        ASSERT_TRUE(std::filesystem::exists(rrtest::gameBinary())) << rrtest::gameBinary() << " is missing";
+        dir = std::filesystem::temp_directory_path() / ("rr-window-" + std::to_string(getpid()) + "-" + GetParam().name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        rr::log::setLevel(rr::LogLevel::Error);
+    }
+    void TearDown() override {
+        rr::log::setLevel(rr::LogLevel::Warning);
+        if (dir.empty()) return;
+        if (const char* keep = std::getenv("RR_WINDOW_TEST_SHOTS"); keep && *keep)
+            std::filesystem::copy_file(dir / "shot.png", std::filesystem::path(keep) / (std::string(GetParam().name) + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_P(SceneShots, ShowTheSceneAndItsInterfaceWhereTheScenePutsIt) {
+    const Shot& shot = GetParam();
+    std::filesystem::path png = dir / "shot.png";
+    std::vector<std::string> args{"--screenshot", png.string(), "--frames", std::to_string(shot.frames), "--scene",
+                                  std::to_string(shot.scene), "--level", "1", "--data-dir", (dir / "data").string()};
+    if (*shot.script) {
+        std::filesystem::path script = dir / "script.txt";
+        std::ofstream(script) << shot.script;
+        args.insert(args.end(), {"--script", script.string()});
+    }
+    rrtest::BinaryRun run = rrtest::runGame(args, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("screenshot: " + png.string()), std::string::npos) << run.out;
+
+    std::optional<Image> image = readPng(png);
+    ASSERT_TRUE(image) << "cannot read " << png;
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+    EXPECT_GT(variance(*image), 200.0) << "the picture is blank";
+
+    std::string why;
+    std::optional<Rect> rect = elementRect(shot, &why);
+    ASSERT_TRUE(rect) << why;
+    const Rect r = *rect;
+    ASSERT_GT(r.width, 16);
+    ASSERT_GT(r.height, 16);
+    std::optional<Color> inside = meanColour(*image, {r.x + 2, r.y + 2, r.width - 4, r.height - 4});
+    ASSERT_TRUE(inside) << "the element lies off the screen";
+    // A strip just outside each side: the element drawn off its place would cover one of them.
+    const float gap = 3, band = 8;
+    const struct {
+        const char* side;
+        Rect strip;
+    } strips[] = {
+        {"left", {r.x - gap - band, r.y, band, r.height}},
+        {"right", {r.x + r.width + gap, r.y, band, r.height}},
+        {"below", {r.x, r.y - gap - band, r.width, band}},
+        {"above", {r.x, r.y + r.height + gap, r.width, band}},
+    };
+    int sides = 0;
+    for (const auto& s : strips) {
+        std::optional<Color> outside = meanColour(*image, s.strip);
+        if (!outside) continue;  // at the screen's edge
+        ++sides;
+        EXPECT_GT(distance(*inside, *outside), 0.3f)
+            << shot.element << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height << ": inside " << inside->r << " "
+            << inside->g << " " << inside->b << ", " << s.side << " " << outside->r << " " << outside->g << " " << outside->b;
+    }
+    EXPECT_GE(sides, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneShots, ::testing::ValuesIn(kShots),
+                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+
+}  // namespace
