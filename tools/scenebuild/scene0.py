@@ -19,6 +19,9 @@ import interface
 from interface import UNIT_PIXELS, WHITE, rect
 from scenebuild import Scene, rgb
 
+# A top banner advert is 50 reference pixels high; corner buttons keep clear of it.
+BANNER_CLEARANCE = 0.6 + 50 / 72
+
 SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
 CARD_SPACING = 14
 POLICY_ADDRESS = "https://privacy.example.invalid/refinery-run"
@@ -156,9 +159,9 @@ def build():
     button(scene, "RightArrow", ">", (0.8, 1.4), AMBER, MENU + 3, menu, "rightArrow",
            position=(carousel_x + 3.2, carousel_y - 0.2))
 
-    # ---- corner buttons ----
+    # ---- corner buttons: below the strip a top banner advert takes ----
     button(scene, "BtnQuit", "QUIT", (1.8, 0.8), RED, MENU + 3, menu, "Exit",
-           position=(-SCREEN[0] / 2 + 1.1, SCREEN[1] / 2 - 0.6))
+           position=(-SCREEN[0] / 2 + 1.1, SCREEN[1] / 2 - BANNER_CLEARANCE))
 
     # ---- quit dialog: waits above the screen ----
     quit_panel = sprite(scene, "Quitpanel", (0, 10), (8, 4.2), NIGHT, QUIT)
@@ -173,7 +176,7 @@ def build():
     # ---- privacy notice ----
     privacy = scene.object("privacyPolicy")
     privacy_button = button(scene, "PrivacyBtn", "PRIVACY", (2.0, 0.8), STEEL, MENU + 3, privacy, "OnPressPrivacy",
-                            position=(SCREEN[0] / 2 - 1.2, SCREEN[1] / 2 - 0.6))
+                            position=(SCREEN[0] / 2 - 1.2, SCREEN[1] / 2 - BANNER_CLEARANCE))
     collider, panel = notice(privacy, "PrivacyCollider", "Privacy", (10.5, 5.6), PRIVACY, "Privacy Policy", 2.2,
                              ["Refinery Run keeps your progress and settings on this device.",
                               "Adverts in the game come from an advert service that may use",
