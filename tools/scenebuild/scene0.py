@@ -20,7 +20,7 @@ from interface import UNIT_PIXELS, WHITE, rect
 from scenebuild import Scene, rgb
 
 # A top banner advert is 50 reference pixels high; corner buttons keep clear of it.
-BANNER_CLEARANCE = 0.6 + 50 / 72
+BANNER_CLEARANCE = 0.6 + 50 / UNIT_PIXELS
 
 SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
 CARD_SPACING = 14
