@@ -16,7 +16,7 @@ namespace rr::game {
 namespace {
 constexpr int kSelectionScene = 1;
 
-TweenSpec spec(float time, Ease ease, bool local) {
+TweenSpec params(float time, Ease ease, bool local) {
     TweenSpec s;
     s.time = time;
     s.ease = ease;
@@ -26,7 +26,7 @@ TweenSpec spec(float time, Ease ease, bool local) {
 
 void moveX(World& w, Object* o, float x, float time, Ease ease, bool local, float delay = 0) {
     if (!o) return;
-    TweenSpec s = spec(time, ease, local);
+    TweenSpec s = params(time, ease, local);
     s.x = x;
     s.delay = delay;
     w.tweens().moveTo(*o, s);
@@ -34,14 +34,14 @@ void moveX(World& w, Object* o, float x, float time, Ease ease, bool local, floa
 
 void moveY(World& w, Object* o, float y, float time, Ease ease) {
     if (!o) return;
-    TweenSpec s = spec(time, ease, true);
+    TweenSpec s = params(time, ease, true);
     s.y = y;
     w.tweens().moveTo(*o, s);
 }
 
 void spinTitle(World& w, Object* title, float time) {
     if (!title) return;
-    TweenSpec s = spec(time, Ease::InOutQuad, true);
+    TweenSpec s = params(time, Ease::InOutQuad, true);
     s.y = 1080;  // three whole turns
     w.tweens().rotateTo(*title, s);
 }
@@ -83,7 +83,7 @@ void MainMenu::update() {
 void MainMenu::PlayBtnUp() {
     if (!check) return;
     if (Object* play = find("BtnPlay")) {
-        TweenSpec s = spec(0.25f, Ease::InOutQuad, true);
+        TweenSpec s = params(0.25f, Ease::InOutQuad, true);
         s.x = 1.15f;
         s.y = 1.15f;
         world().tweens().scaleTo(*play, s);

@@ -109,8 +109,8 @@ std::optional<CutScene> cutScene(int level, int stage) {
 }
 
 // Tweens one of the mission world's dialogs; a missing one is only noted.
-void moveDialog(const Behaviour& by, const char* name, TweenSpec spec) {
-    if (Object* dialog = by.find(name)) by.world().tweens().moveTo(*dialog, std::move(spec));
+void moveDialog(const Behaviour& by, const char* name, TweenSpec params) {
+    if (Object* dialog = by.find(name)) by.world().tweens().moveTo(*dialog, std::move(params));
     else log::debug("mission: no \"", name, "\"");
 }
 

@@ -142,8 +142,8 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string_view deviceName, st
     auto impl = std::make_unique<Impl>();
     impl->device = device;
     impl->context = context;
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    impl->deviceName = spec ? spec : "sound device";
+    const ALCchar* specifier = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    impl->deviceName = specifier ? specifier : "sound device";
     return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(impl)));
 }
 

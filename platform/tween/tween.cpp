@@ -11,7 +11,7 @@ namespace rr {
 struct TweenSystem::Tween {
     Ref<Object> target;
     TweenKind kind;
-    TweenSpec spec;
+    TweenSpec params;
     bool started = false;
     bool paused = false;
     float delayLeft = 0;
@@ -108,18 +108,18 @@ TweenSystem::TweenSystem() = default;
 TweenSystem::~TweenSystem() = default;
 void TweenSystem::clear() { tweens_.clear(); }
 
-void TweenSystem::moveTo(Object& target, TweenSpec spec) { start(target, TweenKind::Move, std::move(spec)); }
-void TweenSystem::rotateTo(Object& target, TweenSpec spec) { start(target, TweenKind::Rotate, std::move(spec)); }
-void TweenSystem::scaleTo(Object& target, TweenSpec spec) { start(target, TweenKind::Scale, std::move(spec)); }
+void TweenSystem::moveTo(Object& target, TweenSpec params) { start(target, TweenKind::Move, std::move(params)); }
+void TweenSystem::rotateTo(Object& target, TweenSpec params) { start(target, TweenKind::Rotate, std::move(params)); }
+void TweenSystem::scaleTo(Object& target, TweenSpec params) { start(target, TweenKind::Scale, std::move(params)); }
 
-void TweenSystem::start(Object& target, TweenKind kind, TweenSpec spec) {
+void TweenSystem::start(Object& target, TweenKind kind, TweenSpec params) {
     if (target.destroyed()) return;
     std::erase_if(tweens_, [&](const std::unique_ptr<Tween>& t) { return t->kind == kind && t->target.get() == &target; });
     auto t = std::make_unique<Tween>();
     t->target = &target;
     t->kind = kind;
-    t->spec = std::move(spec);
-    t->delayLeft = std::max(0.f, t->spec.delay);
+    t->params = std::move(params);
+    t->delayLeft = std::max(0.f, t->params.delay);
     tweens_.push_back(std::move(t));
 }
 
@@ -166,10 +166,10 @@ void TweenSystem::advance(World& world, float dt) {
                 step = -t.delayLeft;
             }
             t.started = true;
-            t.from = currentValue(*o, t.kind, t.spec.local);
-            t.to = {t.spec.x.value_or(t.from.x), t.spec.y.value_or(t.from.y), t.spec.z.value_or(t.from.z)};
-            t.duration = t.spec.time;
-            if (t.spec.speed && *t.spec.speed > 0) t.duration = distance(t.from, t.to) / *t.spec.speed;
+            t.from = currentValue(*o, t.kind, t.params.local);
+            t.to = {t.params.x.value_or(t.from.x), t.params.y.value_or(t.from.y), t.params.z.value_or(t.from.z)};
+            t.duration = t.params.time;
+            if (t.params.speed && *t.params.speed > 0) t.duration = distance(t.from, t.to) / *t.params.speed;
             if (t.duration < 0) t.duration = 0;
             // A new tween waits for the next update before it moves, even with time 0.
             if (t.duration > 0) continue;
@@ -177,23 +177,23 @@ void TweenSystem::advance(World& world, float dt) {
         t.elapsed += step;
         bool ended = t.elapsed >= t.duration;
         float u = t.duration <= 0 ? 1.f : std::min(1.f, t.elapsed / t.duration);
-        float k = ease(t.spec.ease, t.forward ? u : 1.f - u);
+        float k = ease(t.params.ease, t.forward ? u : 1.f - u);
         Vec3 v = ended ? (t.forward ? t.to : t.from) : t.from + (t.to - t.from) * k;
         // Only the named axes move; the others keep whatever they hold now.
-        Vec3 now = currentValue(*o, t.kind, t.spec.local);
-        if (t.spec.x) now.x = v.x;
-        if (t.spec.y) now.y = v.y;
-        if (t.spec.z) now.z = v.z;
-        applyValue(*o, t.kind, t.spec.local, now);
+        Vec3 now = currentValue(*o, t.kind, t.params.local);
+        if (t.params.x) now.x = v.x;
+        if (t.params.y) now.y = v.y;
+        if (t.params.z) now.z = v.z;
+        applyValue(*o, t.kind, t.params.local, now);
         if (!ended) continue;
-        if (t.spec.loop == LoopType::None) {
-            if (!t.spec.onComplete.empty())
-                completions.push_back({t.spec.onCompleteTarget ? t.spec.onCompleteTarget : Ref<Object>(o),
-                                       t.spec.onComplete, t.spec.onCompleteArg});
+        if (t.params.loop == LoopType::None) {
+            if (!t.params.onComplete.empty())
+                completions.push_back({t.params.onCompleteTarget ? t.params.onCompleteTarget : Ref<Object>(o),
+                                       t.params.onComplete, t.params.onCompleteArg});
             t.target.reset();
         } else {
             t.elapsed = t.duration > 0 ? std::fmod(t.elapsed - t.duration, t.duration) : 0;
-            if (t.spec.loop == LoopType::PingPong) t.forward = !t.forward;
+            if (t.params.loop == LoopType::PingPong) t.forward = !t.forward;
         }
     }
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->target; });

@@ -44,10 +44,10 @@ public:
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
     // A new tween of the same kind on an object replaces the running one.
-    void moveTo(Object& target, TweenSpec spec);
-    void rotateTo(Object& target, TweenSpec spec);
-    void scaleTo(Object& target, TweenSpec spec);
-    void start(Object& target, TweenKind kind, TweenSpec spec);
+    void moveTo(Object& target, TweenSpec params);
+    void rotateTo(Object& target, TweenSpec params);
+    void scaleTo(Object& target, TweenSpec params);
+    void start(Object& target, TweenKind kind, TweenSpec params);
 
     void pause(Object& target);
     void resume(Object& target);
