@@ -27,6 +27,9 @@ Run build_all.py after editing; the scene linter (test_scene) checks the names a
 
 import math
 
+from types import SimpleNamespace
+
+import missions
 from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
 from scenebuild import Scene, rgb
 
@@ -238,8 +241,9 @@ def build():
         marker.component("MinimapIcon", color=rgb(1, 0.8, 0.1), size=2, iconName="marker")
         mapicon.append(marker)
 
+    levels = {}
     for n in range(1, 18):
-        group = scene.object(f"Level{n}")
+        group = levels[n] = scene.object(f"Level{n}")
         goal = group.child("Destination", position=(100 + 20 * n, 0, 200 + 30 * n))
         goal.component("NavTarget")
         goal.child("Marker", scale=(6, 0.1, 6)).component("MeshRenderer", primitive="cylinder",
@@ -373,10 +377,15 @@ def build():
         "VehicleCanvas", steeringWheel=steering, gasPedal=pedals["GasPedal"], brakePedal=pedals["BrakePedal"],
         leftButton=pedals["LeftBtn"], rightButton=pedals["RightBtn"], handbrakeButton=pedals["HandbrakeBtn"])
 
-    gameplay.component(
-        "GameController",
+    controller_fields = dict(
         map=minimap, position=position, cam=tanker_camera, cam1=trailer_camera,
         controls=controls, mapicon=mapicon, storybg=story, cars=cars, things=things, indicate=indicator)
+    # The missions' own content goes in once everything they refer to exists.
+    missions.place_all(SimpleNamespace(
+        scene=scene, gameplay=gameplay, levels=levels, cars=cars, things=things, mapicon=mapicon,
+        controls=controls, controller_fields=controller_fields, vehicle_camera=vehicle_camera,
+        minimap=minimap, interface=ui, hud=hud, vehicle_canvas=vehicle_canvas, fade=fade, ground=ground))
+    gameplay.component("GameController", **controller_fields)
     gameplay.component(
         "controlshide",
         controls=controls[:4], map=minimap, fadeImg=fade)
