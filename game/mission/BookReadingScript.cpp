@@ -42,7 +42,11 @@ void BookReadingScript::start() {
     startRoutine(typing());
 }
 
-void BookReadingScript::btnBook(int) { stopAllRoutines(); }
+void BookReadingScript::btnBook(int) {
+    stopAllRoutines();
+    // The typing is over, whether it had finished or not.
+    if (AudioSource* sound = getComponent<AudioSource>()) sound->stop();
+}
 
 Routine BookReadingScript::typing() {
     co_await waitSeconds(kFirstWait);

@@ -20,7 +20,7 @@ public:
     Ref<TextMesh> storywrite;          // the briefing text
 
     void start() override;
-    // The briefing's button: stops the typing where it is. The argument is not used.
+    // The briefing's button: stops the typing where it is, and its sound. The argument is not used.
     void btnBook(int num);
     Routine typing();
 

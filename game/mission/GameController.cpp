@@ -33,6 +33,12 @@ namespace {
 
 GameManager& state() { return GameManager::Instance(); }
 
+// Free mode replays a mission without the countdown.
+bool freeMode() { return state().i_GameMode == 2; }
+
+// The player's back key, on the input path every key takes.
+constexpr const char* kBackKey = "escape";
+
 void requestAd(adLocation where) {
     if (auto* ads = AdsManager::Instance()) ads->showAd(where);
 }
@@ -108,6 +114,9 @@ std::optional<CutScene> cutScene(int level, int stage) {
     return kCutScenes[level - 1];
 }
 
+// The completion dialog of a mission: the last mission of the campaign completes the game.
+const char* completionDialog(int level) { return level == 10 ? "GameCompleteDialog" : "LevelCompleteDialog"; }
+
 // Tweens one of the mission world's dialogs; a missing one is only noted.
 void moveDialog(const Behaviour& by, const char* name, TweenSpec params) {
     if (Object* dialog = by.find(name)) by.world().tweens().moveTo(*dialog, std::move(params));
@@ -138,9 +147,7 @@ Object* GameController::arrayEntry(const std::vector<Ref<Object>>& items, int in
     return o;
 }
 
-void GameController::scaleControlSet(int n, float scale) const {
-    if (Object* set = controlSet(n)) set->transform().setLocalScale({scale, scale, scale});
-}
+void GameController::scaleControlSet(int n, float scale) const { game::scaleControlSet(controlSet(n), scale); }
 
 void GameController::showMap(bool shown) const { setActive(map, shown, "minimap view"); }
 
@@ -248,6 +255,11 @@ void GameController::start() {
     GetLevels();
     SetLevels();
 
+    // The briefing covers the screen: the countdown, the pause button and the driving canvas
+    // come with the countdown's start, so nothing can be paused or driven under the briefing.
+    showTimerAndPauseButton(world(), false);
+    showVehicleCanvas(world(), false);
+
     start_ = false;
     clock().setFixedDeltaTime(0.03f);
     requestAd(adLocation::GamePlay);
@@ -302,7 +314,8 @@ void GameController::okbtn() {
         case 10: setActive(marker(4), true, "marker 4"); break;
         default: break;
     }
-    if (gm.i_GameMode != 1) return;
+    // Free mode closes the briefing too and starts the mission as OnStartLevel does, without the
+    // countdown: otherwise the player would stay on the briefing with no controls.
     setActive(storybg, false, "briefing background");
     start_ = false;
     OnStartLevel();
@@ -312,14 +325,21 @@ void GameController::OnStartLevel() {
     GameManager& gm = state();
     const CountdownRow* row = countdownRow(gm.i_CurrentLevel);
     if (!start_) {
-        gm.b_IsTimeEnable = true;
         setAudioPaused(world(), false);
         showTimerAndPauseButton(world(), true);
+        if (freeMode()) {
+            // No countdown, so neither its text nor its background; the pause button stays.
+            setActive(gm.go_Timer, false, "timer background");
+            setActive(find("TimerText"), false, "timer text");
+        } else {
+            gm.b_IsTimeEnable = true;
+        }
+        showVehicleCanvas(world(), true);
         if (row) {
             for (int n = 0; n < 5; ++n)
                 if (row->sets & (1u << n)) scaleControlSet(n, 1);
             if (row->minimap) showMap(true);
-            gm.timer = row->seconds;
+            if (!freeMode()) gm.timer = row->seconds;
         }
         gm.b_IsDialogOpened = false;
         andHandBrake = false;
@@ -407,8 +427,11 @@ Routine GameController::tweenDelay() { co_await waitSeconds(3); }
 void GameController::update() {
     app::setOrientation(app::ScreenOrientation::LandscapeLeft);
     GameManager& gm = state();
+    if (world().input().keyDownThisFrame(kBackKey)) backKey();
     if (!gm.pause && gm.gamewin && gm.check1 == 2) ShowLevelCompleteDialog();
-    if (gm.timer < 1 && gm.b_IsTimeEnable) {
+    // Free mode has no countdown: its mission ends only through its finish or a failure.
+    if (gm.timer < 1 && gm.b_IsTimeEnable && !freeMode()) {
+        bool dialog = true;
         if (!gm.gamewin && !gm.pause && !gm.gameover) {
             gm.time = true;
             if (Object* o = find("PauseBtn"))
@@ -419,10 +442,23 @@ void GameController::update() {
         } else if (!gm.pause) {
             gm.check1 = 1;
             ShowTimeOver();
+        } else {
+            // Paused in the frame the time ran out: the countdown stays armed, so the first frame
+            // after Resume runs the time-out instead of leaving the mission with no clock.
+            dialog = false;
         }
-        gm.blink = false;
-        gm.b_IsTimeEnable = false;
+        if (dialog) {
+            gm.blink = false;
+            gm.b_IsTimeEnable = false;
+        }
     }
+}
+
+void GameController::backKey() {
+    GameManager& gm = state();
+    if (outcomeDialog_) MenuBtnUp();  // every outcome dialog's way back is its MENU button
+    else if (gm.pause) ResumeBtnUp();
+    else if (pauseButtonUsable(world())) PauseBtnUp();
 }
 
 void GameController::finishConfirmation() {
@@ -452,7 +488,8 @@ void GameController::ShowLevelCompleteDialog() {
         else if (level >= 6 && level <= 9) setActive(gm.go_Level7Camera, false, "cut-scene camera");
         setActive(gm.go_SpriteCamera, true, "interface camera");
 
-        const char* name = level == 10 ? "GameCompleteDialog" : "LevelCompleteDialog";
+        const char* name = completionDialog(level);
+        outcomeDialog_ = name;
         if (level != 10) storedSettings(world()).setBool(levelLockKey(level + 1), false);
         moveDialog(*this, name, {.y = 0.f, .time = 1.f, .ease = Ease::InCubic, .local = true, .onComplete = "ads1",
                                  .onCompleteTarget = &object(), .onCompleteArg = std::string(name)});
@@ -461,6 +498,7 @@ void GameController::ShowLevelCompleteDialog() {
 }
 
 void GameController::bringInFailureDialog(const char* name) {
+    outcomeDialog_ = name;
     for (int n = 0; n < 5; ++n) scaleControlSet(n, 0);
     showMap(false);
     showTimerAndPauseButton(world(), false);
@@ -559,11 +597,8 @@ Routine GameController::DialogTimer() {
 
 void GameController::resumeDriving() {
     GameManager& gm = state();
-    if (Object* o = find("VehicleCanvas"); Canvas* canvas = o ? o->getComponent<Canvas>() : nullptr)
-        canvas->setEnabled(true);
-    else
-        log::debug("mission: no canvas on \"VehicleCanvas\"");
-    gm.b_IsTimeEnable = true;
+    showVehicleCanvas(world(), true);
+    gm.b_IsTimeEnable = !freeMode();
     Object* truck = find("Model_Truck");
     if (Component* arrows = truck ? componentOfClass(*truck, "ArrowHandler") : nullptr) arrows->setEnabled(true);
     else log::debug("mission: no ArrowHandler on \"Model_Truck\"");
@@ -640,7 +675,10 @@ void GameController::ResumeBtnUp() {
 }
 
 void GameController::NextLevelBtnUp() {
-    moveDialog(*this, "LevelCompleteDialog", {.y = 0.f, .time = 0.2f, .ease = Ease::InOutQuad, .local = true,
+    // The dialog on show stays where it is for its 0.2 seconds; after mission 10 that is the
+    // game-complete dialog, and the level-complete dialog must not slide in over it.
+    const char* shown = outcomeDialog_ ? outcomeDialog_ : completionDialog(state().i_CurrentLevel);
+    moveDialog(*this, shown, {.y = 0.f, .time = 0.2f, .ease = Ease::InOutQuad, .local = true,
                                               .onComplete = "NextBtnActive", .onCompleteTarget = &object()});
     clock().setTimeScale(1);
 }

@@ -71,7 +71,7 @@ public:
     void controlSetting() {}
 
     // ---- outcome ----
-    void update() override;  // landscape, the confirmed finish, the time-out
+    void update() override;  // landscape, the back key, the confirmed finish, the time-out
 
     // The last step of every finish routine once its finish delay has run out. It settles the
     // handshake on the game-state field `check1` with the time-out of the per-frame step:
@@ -123,6 +123,11 @@ private:
     void bringInFailureDialog(const char* name);
     void arrive(const std::string& dialog, bool completion);
     void resumeDriving();
+    // The back key: an outcome dialog's MENU, the pause dialog's Resume, else the pause button
+    // (only while it is on show, so not under the briefing).
+    void backKey();
+
+    const char* outcomeDialog_ = nullptr;  // the outcome dialog brought in, if any
 };
 
 }  // namespace rr::game

@@ -27,10 +27,6 @@ void setActive(Object* o, bool on) {
     if (o) o->setActive(on);
 }
 
-void setScale(Object* o, float s) {
-    if (o) o->transform().setLocalScale({s, s, s});
-}
-
 void showMarker(Object* marker, bool shown) {
     if (!marker) return;
     auto* icon = marker->getComponent<MinimapIcon>();
@@ -79,7 +75,7 @@ void controlshide::shipcontrols() {
     setActive(topobtn.get(), false);
     if (level == 1) setActive(shipbtn.get(), false);
     showMarker(entry(arr, 0, "marker"), true);
-    for (size_t k = 0; k < 4; ++k) setScale(entry(controls, k, "control set"), 0);
+    for (size_t k = 0; k < 4; ++k) scaleControlSet(entry(controls, k, "control set"), 0);
 }
 
 void controlshide::toopcontrol() {
@@ -89,7 +85,7 @@ void controlshide::toopcontrol() {
     if (level == 1) setActive(topobtn.get(), false);
     showMarker(entry(arr, 0, "marker"), false);
     showMarker(entry(playerarr, 0, "player marker"), false);
-    setActive(toopcontrols.get(), false);
+    setControlSetActive(toopcontrols.get(), false);
 }
 
 void controlshide::fad() {
@@ -171,10 +167,10 @@ void controlshide::unhidecontrol() {
     setActive(cam1.get(), true);
     setActive(cam2.get(), GameManager::Instance().cars == 0);
     showTimerAndPauseButton(world(), true);
-    setScale(entry(controls, 0, "control set"), 1);
-    setScale(entry(controls, 1, "control set"), 1);
-    setScale(entry(controls, 2, "control set"), 2);
-    setScale(entry(controls, 3, "control set"), 2);
+    scaleControlSet(entry(controls, 0, "control set"), 1);
+    scaleControlSet(entry(controls, 1, "control set"), 1);
+    scaleControlSet(entry(controls, 2, "control set"), 2);
+    scaleControlSet(entry(controls, 3, "control set"), 2);
     setActive(map.get(), true);
 }
 

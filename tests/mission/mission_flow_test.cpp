@@ -138,16 +138,72 @@ TEST_F(MissionFlow, TheCountdownStartsAtTheTableValueAndOkRestartsIt) {
     EXPECT_FLOAT_EQ(gm().timer, 210) << "a second OK starts again from the full value";
 }
 
-TEST_F(MissionFlow, FreeModeNeitherStartsTheCountdownNorClosesTheBriefing) {
+TEST_F(MissionFlow, FreeModeOkStartsTheMissionWithoutTheCountdown) {
     gm().i_GameMode = 2;
-    SmallMission m = startMission(15);
-    EXPECT_FALSE(gm().b_IsTimeEnable);
-    EXPECT_TRUE(m.storybg->activeSelf());
-    call("checking");
-    EXPECT_FALSE(m.timerBg->activeSelf()) << "free mode's checking hides the timer background";
-    EXPECT_TRUE(m.position->getComponent<rr::Rigidbody>()->isKinematic());
+    gm().timer = 0.4f;  // left over from the mission that ran out of time
+    SmallMission m = startMission(5, false);
+    call("okbtn");
+    EXPECT_FALSE(m.storybg->activeSelf()) << "the briefing is closed";
+    EXPECT_EQ(scaleOf(m.controls[2]), 1);
+    EXPECT_EQ(scaleOf(m.controls[3]), 1);
+    EXPECT_TRUE(m.map->activeSelf());
+    EXPECT_TRUE(gm().go_Level5->activeSelf());
+    EXPECT_TRUE(named("VehicleCanvas").getComponent<rr::Canvas>()->enabled());
+    EXPECT_FALSE(gm().b_IsTimeEnable) << "no countdown";
+    EXPECT_FALSE(m.timerBg->activeSelf()) << "no timer background";
+    EXPECT_TRUE(pauseButtonUsable(m));
+    EXPECT_TRUE(m.position->getComponent<rr::Rigidbody>()->isKinematic()) << "only checking releases it";
     run(80, 0.25f);
     EXPECT_EQ(countEvents(kArrived, "TimeOverDialog"), 0);
+
+    // Pause and resume bring back no countdown; a failure still ends the mission.
+    call("PauseBtnUp");
+    call("ResumeBtnUp");
+    run(2);
+    EXPECT_EQ(countEvents(kArrived, "TimeOverDialog"), 0);
+    EXPECT_FALSE(gm().b_IsTimeEnable);
+    call("ShowGameOverDialog");
+    EXPECT_GT(runUntil(kArrived, "GameOverDialog", 2), 0);
+}
+
+TEST_F(MissionFlow, FreeModeCheckingOnlyHidesTheTimerBackground) {
+    gm().i_GameMode = 2;
+    SmallMission m = startMission(15, false);
+    call("checking");
+    EXPECT_FALSE(m.timerBg->activeSelf());
+    EXPECT_TRUE(m.storybg->activeSelf());
+    EXPECT_FALSE(gm().b_IsTimeEnable);
+    EXPECT_TRUE(m.position->getComponent<rr::Rigidbody>()->isKinematic());
+}
+
+TEST_F(MissionFlow, TheCountdownAndPauseButtonWaitForTheCountdownsStart) {
+    SmallMission m = startMission(2, false);
+    EXPECT_FALSE(pauseButtonUsable(m));
+    EXPECT_FALSE(m.timerBg->getComponent<rr::Sprite>()->enabled());
+    EXPECT_FALSE(named("VehicleCanvas").getComponent<rr::Canvas>()->enabled()) << "no driving under the briefing";
+    world().input().tap("PauseBtn");
+    world().input().keyDown("escape");
+    run(1);
+    EXPECT_FALSE(gm().pause) << "nothing pauses the briefing";
+    EXPECT_EQ(scaleOf(m.controls[0]), 0);
+    call("okbtn");
+    EXPECT_TRUE(pauseButtonUsable(m));
+    EXPECT_TRUE(m.timerBg->getComponent<rr::Sprite>()->enabled());
+}
+
+TEST_F(MissionFlow, ControlSetsAndTheDrivingCanvasReportWhenTheyComeAndGo) {
+    SmallMission m = startMission(5, false);
+    events.clear();
+    call("okbtn");
+    for (const char* name : {"Controls2", "Controls3", "VehicleCanvas"})
+        EXPECT_EQ(countEvents("controls shown", name), 1) << name;
+    call("PauseBtnUp");
+    EXPECT_EQ(countEvents("controls hidden", "Controls2"), 1);
+    call("PauseBtnUp");
+    EXPECT_EQ(countEvents("controls hidden", "Controls2"), 1) << "only changes are reported";
+    call("ResumeBtnUp");
+    EXPECT_EQ(countEvents("controls shown", "Controls2"), 2);
+    EXPECT_EQ(countEvents("controls shown", "Controls0"), 0);
 }
 
 TEST_F(MissionFlow, VehicleResetByTable) {
@@ -354,6 +410,57 @@ TEST_F(MissionFlow, PauseFreezesCountdownTweensAndDelayedCallsAndResumeGoesOn) {
     EXPECT_GT(probe.transform().position().x, probeX);
     run(1);
     EXPECT_TRUE(m.controller->win) << "camer's waitg has run";
+}
+
+// The countdown crosses 1 s in the frame the player pauses: the time-out waits for the resume.
+TEST_F(MissionFlow, PausedAsTheTimeRunsOutTheResumeBringsInTheTimeOver) {
+    startMission(2);
+    call("PauseBtnUp");
+    gm().timer = 0.99f;
+    run(2);
+    EXPECT_EQ(countEvents(kArrived, "TimeOverDialog"), 0) << "nothing while paused";
+    call("ResumeBtnUp");
+    EXPECT_GT(runUntil(kArrived, "TimeOverDialog", 3), 0);
+    EXPECT_TRUE(gm().time);
+    EXPECT_FALSE(gm().b_IsTimeEnable);
+}
+
+TEST_F(MissionFlow, NextOnTheGameCompleteDialogLeavesTheLevelCompleteDialogAway) {
+    startMission(10);
+    call("ShowLevelCompleteDialog");
+    EXPECT_GT(runUntil(kArrived, "GameCompleteDialog", 2), 0);
+    call("NextLevelBtnUp");
+    for (int k = 0; k < 4; ++k) {
+        frame();
+        EXPECT_TRUE(near(localPosition("LevelCompleteDialog"), {0, 12, 0}));
+    }
+    run(0.3f);
+    EXPECT_EQ(engine->scenes().activeScene(), 1);
+    EXPECT_EQ(gm().i_CurrentLevel, 11);
+}
+
+TEST_F(MissionFlow, EscapePausesResumesAndLeavesAnOutcomeDialogByItsMenu) {
+    startMission(3);
+    auto escape = [this] {
+        world().input().keyDown("escape");
+        frame();
+        world().input().keyUp("escape");
+        frame();
+    };
+    escape();
+    EXPECT_TRUE(gm().pause);
+    EXPECT_EQ(countEvents(kArrived, "PauseDialog"), 1);
+    EXPECT_EQ(clockSpeed(), 0);
+    escape();
+    EXPECT_FALSE(gm().pause);
+    EXPECT_EQ(clockSpeed(), 1);
+    EXPECT_EQ(countEvents(kAdvert, "Resume"), 1) << "as the Resume button does";
+
+    gm().timer = 0.5f;
+    EXPECT_GT(runUntil(kArrived, "TimeOverDialog", 3), 0);
+    escape();
+    EXPECT_EQ(engine->scenes().activeScene(), 0) << "the dialog's MENU";
+    EXPECT_EQ(countEvents(kAdvert, "Loading"), 1);
 }
 
 TEST_F(MissionFlow, PauseIsRefusedAfterAFailureButStillAsksItsAdvert) {

@@ -9,6 +9,8 @@
 #include "game/state/AppConstants.h"
 #include "mission_test_support.h"
 #include "platform/scene/scene_lint.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 
 namespace missiontest {
@@ -81,11 +83,43 @@ INSTANTIATE_TEST_SUITE_P(EveryMission, MissionTimeOut,
                                            TimeOutCase{16, 55}, TimeOutCase{17, 60}),
                          [](const auto& info) { return "Mission" + std::to_string(info.param.level); });
 
-TEST_F(MissionScene, FreeModeNeverTimesOut) {
-    startScene(15, 2);
-    call("okbtn");
+TEST_F(MissionScene, FreeModeOkShowsTheDrivingControlsAndNeverTimesOut) {
+    startScene(4, 2);
+    run(0.5f);
+    world().input().tap("OkBtn");
+    frame();
+    EXPECT_EQ(world().find("StoryBg"), nullptr) << "the briefing is closed";
+    EXPECT_EQ(named("TruckControls").transform().localScale().x, 1);
+    EXPECT_TRUE(named("VehicleCanvas").getComponent<rr::Canvas>()->enabled());
+    EXPECT_EQ(countEvents("controls shown", "TruckControls"), 1);
+    EXPECT_EQ(countEvents("controls shown", "VehicleCanvas"), 1);
+    EXPECT_TRUE(gm().go_Level4->activeSelf());
     EXPECT_FALSE(gm().b_IsTimeEnable);
+    EXPECT_EQ(world().find("TimerBg"), nullptr);
     EXPECT_LT(runUntil(kArrived, "TimeOverDialog", 120, 0.25f), 0);
+}
+
+// The typing sound plays its clip once: a mission without a text lets it run out, and OK cuts it
+// off wherever the typing is.
+TEST_F(MissionScene, TheTypingSoundEndsByItselfAndOkStopsIt) {
+    auto typing = [this] { return named("StoryBg").getComponent<rr::AudioSource>(); };
+    startScene(11);
+    run(1.2f);
+    EXPECT_TRUE(typing()->isPlaying());
+    run(3);
+    EXPECT_FALSE(typing()->isPlaying()) << "no text: the clip runs out";
+
+    TearDown();
+    SetUp();
+    startScene(4, 2);
+    run(1.2f);
+    rr::AudioSource* sound = typing();
+    ASSERT_TRUE(sound->isPlaying());
+    world().input().tap("OkBtn");
+    frame();
+    EXPECT_FALSE(sound->isPlaying()) << "OK ends the typing and its sound";
+    run(3);
+    EXPECT_FALSE(sound->isPlaying());
 }
 
 TEST_F(MissionScene, TheScenesButtonsPauseResumeAndLeadToTheNextMission) {

@@ -310,7 +310,8 @@ def build():
                       alignment="Left")
     button(story, "OkBtn", (5.5, -3.6), "OK", STORY_DEPTH + 1,
            bindings=[(story, "btnBook", 0), (gameplay, "okbtn")])
-    story.component("AudioSource", clip="typing", loop=True, playOnAwake=False)
+    # Played once: a briefing without a text lets the clip run out by itself.
+    story.component("AudioSource", clip="typing", loop=False, playOnAwake=False)
     story.component("BookReadingScript", storywrite=story_text)
 
     dialogs = ui.child("Dialogs", layer=UI_LAYER)
