@@ -1,9 +1,9 @@
 #include "app/headless.h"
 
-
 #include "app/launch_options.h"
 #include "platform/core/events.h"
 #include "platform/core/log.h"
+#include "platform/packages/ads/ad_service.h"
 #include "platform/packages/system/app_control.h"
 
 namespace rr::app {
@@ -69,6 +69,7 @@ HeadlessResult runHeadless(const Options& options, const Script& script, std::os
     Engine engine(config);
     World& world = engine.world();
     applyLaunchOptions(world, options.launch);
+    if (options.adverts) ads::AdService::instance().reset(*options.adverts);
     if (hooks.setUp) hooks.setUp(engine);
 
     auto finish = [&](ExitStatus status) {

@@ -112,6 +112,12 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
              o.benchFrames = n;
              return {};
          }},
+        {"--ads",
+         [](Options& o, std::string_view v) -> std::string {
+             o.adverts = ads::namedAdServiceConfig(v);
+             if (!o.adverts) return ads::kAdServiceConfigNames;
+             return {};
+         }},
         {"--log-level",
          [](Options& o, std::string_view v) -> std::string {
              if (!log::parseLevel(v, o.logLevel)) return "debug, info, warning, error or off";
@@ -185,6 +191,9 @@ Runs the game in a 1280x720 window, or headless with --headless.
   --content-dir DIR    content folder (default $REFINERY_RUN_CONTENT, else the built-in one)
   --seed N             seed of the game's random source (default 1)
   --log-level LEVEL    debug, info, warning, error or off (default info); the log goes to stderr
+  --ads fill|no-fill|fail-in-call|no-reward|slow
+                       how the stand-in advert service behaves (default fill): loads that fail,
+                       fail inside the load call, rewards never granted, or slow loads
   --screenshot FILE    (window) run --frames N frames, write a PNG of the last one and end; without
                        a display of its own the window is drawn offscreen on a virtual display
   --frames N           (window) end after N frames (at the fixed frame step, like headless runs)

@@ -9,6 +9,7 @@
 
 #include "app/launch_options.h"
 #include "platform/core/log.h"
+#include "platform/packages/ads/ad_service.h"
 
 namespace rr::app {
 
@@ -29,6 +30,8 @@ struct Options {
     std::optional<unsigned long long> frames;
     std::optional<unsigned long long> benchFrames;
     bool fullscreen = false;
+    // --ads: how the advert service behaves; empty leaves it as it is (adverts fill).
+    std::optional<ads::AdServiceConfig> adverts;
 };
 
 struct ParsedOptions {

@@ -81,7 +81,7 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     applyLaunchOptions(world, options.launch);
 
     // In the window an advert stays until the player closes it.
-    ads::AdServiceConfig adverts;
+    ads::AdServiceConfig adverts = options.adverts.value_or(ads::AdServiceConfig{});
     adverts.shownSeconds = scripted ? 2 : -1;
     ads::AdService::instance().reset(adverts);
 

@@ -12,6 +12,31 @@
 
 namespace rr::ads {
 
+std::optional<AdServiceConfig> namedAdServiceConfig(std::string_view name) {
+    AdServiceConfig config;
+    if (name == "fill") return config;
+    if (name == "no-fill") {
+        config.loadsSucceed = false;
+        return config;
+    }
+    if (name == "fail-in-call") {
+        config.loadsSucceed = false;
+        config.reportFailuresInLoadCall = true;
+        return config;
+    }
+    if (name == "no-reward") {
+        config.rewardGranted = false;
+        return config;
+    }
+    if (name == "slow") {
+        config.initializationSeconds = 3;
+        config.loadSeconds = 5;
+        return config;
+    }
+    return std::nullopt;
+}
+
+
 namespace detail {
 enum class LoadState { Idle, Loading, Loaded, Failed };
 enum class ShowState { None, Showing, Closing };

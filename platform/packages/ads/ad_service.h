@@ -71,6 +71,13 @@ struct AdServiceConfig {
     Reward reward{"coins", 1};
 };
 
+// The service's behaviours by name, so that a run can try the failure paths: "fill" (the
+// defaults), "no-fill" (every load fails), "fail-in-call" (every load fails inside the load call),
+// "no-reward" (rewarded adverts grant nothing), "slow" (initialisation and loads take seconds).
+// nullopt for any other name.
+std::optional<AdServiceConfig> namedAdServiceConfig(std::string_view name);
+inline constexpr const char* kAdServiceConfigNames = "fill|no-fill|fail-in-call|no-reward|slow";
+
 struct ShownBanner {
     std::string unitId;
     AdSize size = AdSize::SmartBanner;
