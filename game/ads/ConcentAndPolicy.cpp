@@ -1,12 +1,15 @@
 #include "game/ads/ConcentAndPolicy.h"
 
 #include "game/ads/MobAdsNetwork.h"
+#include "game/menus/back_key.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/settings/stored_settings.h"
 
 namespace rr::game {
+
+Ref<ConcentAndPolicy> ConcentAndPolicy::instance;
 
 namespace {
 void show(const Ref<Object>& o, bool on, const char* what) {
@@ -22,6 +25,7 @@ void startAdverts() {
 }  // namespace
 
 void ConcentAndPolicy::start() {
+    instance = this;
     // Any stored value is an answer: a refusal hides the question as surely as consent.
     if (storedSettings(world()).hasKey(kConsentKey)) {
         startAdverts();
@@ -29,6 +33,15 @@ void ConcentAndPolicy::start() {
     } else {
         show(consentPanel, true, "consent panel");
     }
+}
+
+void ConcentAndPolicy::update() {
+    if (privacyPanel && privacyPanel->activeInHierarchy() && backKeyDown(world())) PrivacyOkay();
+}
+
+bool ConcentAndPolicy::isOpen() const {
+    auto up = [](const Ref<Object>& o) { return o && o->activeInHierarchy(); };
+    return up(consentPanel) || up(privacyPanel);
 }
 
 void ConcentAndPolicy::answer(int consent) {

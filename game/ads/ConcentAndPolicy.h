@@ -10,8 +10,17 @@ class ConcentAndPolicy : public Behaviour {
 public:
     Ref<Object> consentPanel;  // the question with its accept and decline buttons
     Ref<Object> privacyPanel;
+    static Ref<ConcentAndPolicy> instance;
+
+    // The prompt of the current scene, or null.
+    static ConcentAndPolicy* Instance() { return instance.get(); }
 
     void start() override;
+    // The back key on the privacy page is its OK. The question itself waits for an answer: the
+    // back key answers nothing for the player.
+    void update() override;
+    // The question or its privacy page is on the screen.
+    bool isOpen() const;
 
     void Accept();
     void Decline();

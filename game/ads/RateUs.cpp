@@ -22,6 +22,8 @@ void show(const Ref<Object>& o, bool on, const char* what) {
 
 void RateUs::start() { instance = this; }
 
+bool RateUs::isOpen() const { return RateUsPopup && RateUsPopup->activeInHierarchy(); }
+
 void RateUs::RateUsCounter() {
     Settings& store = storedSettings(world());
     if (isOnce || store.getInt(kRatedKey) != 0) return;

@@ -26,6 +26,9 @@ public:
 
     void start() override;
 
+    // The prompt is on the screen.
+    bool isOpen() const;
+
     // Called by the completion dialog each time it opens.
     void RateUsCounter();
     void Yes();

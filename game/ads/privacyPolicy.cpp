@@ -29,6 +29,8 @@ void privacyPolicy::start() {
     }
 }
 
+bool privacyPolicy::isOpen() const { return Privacy && Privacy->activeInHierarchy(); }
+
 void privacyPolicy::OnPressPrivacy() {
     show(Privacy, true, "panel");
     show(PrivacyCollider, true, "touch blocker");

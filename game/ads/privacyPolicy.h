@@ -25,6 +25,8 @@ public:
     static privacyPolicy* Instance() { return instance.get(); }
 
     void start() override;
+    // The notice is on the screen.
+    bool isOpen() const;
 
     void OnPressPrivacy();
     // Hides the blocker and opens the page; only a page that really opened counts as read.

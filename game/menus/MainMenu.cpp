@@ -1,6 +1,8 @@
 #include "game/menus/MainMenu.h"
 
+#include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/privacyPolicy.h"
+#include "game/menus/back_key.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -53,6 +55,22 @@ void showPrivacyButton(bool on) {
 }
 }  // namespace
 
+namespace {
+// The consent question, its privacy page or the privacy notice is up.
+bool promptOpen() {
+    auto* consent = ConcentAndPolicy::Instance();
+    auto* notice = privacyPolicy::Instance();
+    return (consent && consent->isOpen()) || (notice && notice->isOpen());
+}
+}  // namespace
+
+bool menuBlockedByPanel(World& world) {
+    if (promptOpen()) return true;
+    Object* o = world.find("MainMenu");
+    auto* menu = o ? o->getComponent<MainMenu>() : nullptr;
+    return menu && menu->quitDialogOpen();
+}
+
 void MainMenu::start() {
     check = false;
     check1 = false;
@@ -73,8 +91,12 @@ void MainMenu::update() {
     app::setOrientation(app::ScreenOrientation::LandscapeLeft);
     Input& in = world().input();
     // A press and release within one frame still counts as the key having been held.
-    bool back = in.key("escape") || in.keyDownThisFrame("escape");
-    if (back && !check1) {
+    bool back = in.key(kBackKey) || in.keyDownThisFrame(kBackKey);
+    // A prompt over the menu keeps the back key to itself.
+    const bool prompt = promptOpen();
+    if (prompt && back) backKeyTaken_ = true;
+    if (!back) backKeyTaken_ = false;
+    if (back && !check1 && !prompt && !backKeyTaken_) {
         check1 = true;
         Exit();
     }
@@ -131,6 +153,7 @@ void MainMenu::backBUtton() {
 
 void MainMenu::Exit() {
     check = false;
+    quitDialogOpen_ = true;
     showPrivacyButton(false);
     Object* panel = find("Quitpanel");
     if (panel)
@@ -143,6 +166,7 @@ void MainMenu::Exit() {
 void MainMenu::quit_Yes() { app::requestQuit(); }
 
 void MainMenu::quit_No() {
+    quitDialogOpen_ = false;
     moveY(world(), find("Quitpanel"), 10.f, 0.5f, Ease::InOutQuad);
     Object* title = find("Title");
     moveY(world(), title, 0.5f, 1.f, Ease::OutBounce);

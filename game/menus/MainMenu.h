@@ -7,6 +7,10 @@
 
 namespace rr::game {
 
+// A panel that blocks the whole menu is up: the consent question or its privacy page, the privacy
+// notice, or the quit dialog. Nothing behind it takes a press, canvas elements included.
+bool menuBlockedByPanel(World& world);
+
 class MainMenu : public Behaviour {
 public:
     // Kept for the scene data; no operation reads them.
@@ -41,9 +45,17 @@ public:
     void quit_No();
     void wait();
 
+    // Between the quit dialog's opening and its no button.
+    bool quitDialogOpen() const { return quitDialogOpen_; }
+
 private:
     void chooseCar(int number);
     void slideCarousel(float by);
+
+    bool quitDialogOpen_ = false;
+    // The back key went down while a prompt covered the menu: holding it on does not open the
+    // quit dialog once the prompt is gone.
+    bool backKeyTaken_ = false;
 };
 
 }  // namespace rr::game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/ads/AdsManager.h"
+#include "game/menus/back_key.h"
 #include "game/state/AppConstants.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/audio_system.h"
@@ -112,6 +113,11 @@ void SelectionScreens::showIndex(int index) {
     for (size_t k = 0; k < screens.size(); ++k)
         if (Object* o = screens[k].get(); o && static_cast<int>(k) != index) o->setActive(false);
     selection::show(screens[static_cast<size_t>(index)], true);
+}
+
+void SelectionScreens::update() {
+    // Not while the loading overlay stands: the mission is already on its way.
+    if (backKeyDown(world()) && !missionLoadRunning(world())) loadScene(world(), kMenuScene);
 }
 
 Object* SelectionScreens::current() const {

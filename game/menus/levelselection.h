@@ -43,10 +43,13 @@ void forceLandscape();
 }  // namespace selection
 
 // Scene 1's screens, one root each: `show` switches one on and the others off (by its root's
-// name, or its index in `screens`). Ignored while a mission is loading.
+// name, or its index in `screens`). Ignored while a mission is loading. The back key leaves for the
+// main menu from every screen, as the screens' MENU buttons do.
 class SelectionScreens : public Behaviour {
 public:
     std::vector<Ref<Object>> screens;
+
+    void update() override;
 
     void show(const std::string& name);
     void showIndex(int index);

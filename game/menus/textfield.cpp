@@ -1,5 +1,6 @@
 #include "game/menus/textfield.h"
 
+#include "game/menus/MainMenu.h"
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -54,6 +55,12 @@ std::optional<std::string> textfield::acceptableName(std::string_view typed) {
 }
 
 void textfield::start() { but = find("ok"); }
+
+void textfield::update() {
+    Canvas* canvas = rootCanvasOf(object());
+    const bool blocked = menuBlockedByPanel(world());
+    if (canvas && canvas->enabled() == blocked) canvas->setEnabled(!blocked);
+}
 
 void textfield::Play() {
     InputField* field = name.get();

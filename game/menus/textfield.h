@@ -26,6 +26,9 @@ public:
     static std::optional<std::string> acceptableName(std::string_view typed);
 
     void start() override;
+    // While a panel blocks the menu the name bar's canvas is off: neither drawn over the panel nor
+    // pressable behind it.
+    void update() override;
 
     void Play();
     void menu();

@@ -5,6 +5,7 @@
 
 #include "game/ads/AdsManager.h"
 #include "game/ads/RateUs.h"
+#include "game/menus/back_key.h"
 #include "game/mission/mission_interface.h"
 #include "game/state/AppConstants.h"
 #include "game/state/GameManager.h"
@@ -35,9 +36,6 @@ GameManager& state() { return GameManager::Instance(); }
 
 // Free mode replays a mission without the countdown.
 bool freeMode() { return state().i_GameMode == 2; }
-
-// The player's back key, on the input path every key takes.
-constexpr const char* kBackKey = "escape";
 
 void requestAd(adLocation where) {
     if (auto* ads = AdsManager::Instance()) ads->showAd(where);
@@ -427,7 +425,7 @@ Routine GameController::tweenDelay() { co_await waitSeconds(3); }
 void GameController::update() {
     app::setOrientation(app::ScreenOrientation::LandscapeLeft);
     GameManager& gm = state();
-    if (world().input().keyDownThisFrame(kBackKey)) backKey();
+    if (backKeyDown(world())) backKey();
     if (!gm.pause && gm.gamewin && gm.check1 == 2) ShowLevelCompleteDialog();
     // Free mode has no countdown: its mission ends only through its finish or a failure.
     if (gm.timer < 1 && gm.b_IsTimeEnable && !freeMode()) {
@@ -456,6 +454,10 @@ void GameController::update() {
 
 void GameController::backKey() {
     GameManager& gm = state();
+    if (RateUs* prompt = RateUs::Instance(); prompt && prompt->isOpen()) {
+        prompt->No();  // the prompt over the dialog goes first, by its LATER
+        return;
+    }
     if (outcomeDialog_) MenuBtnUp();  // every outcome dialog's way back is its MENU button
     else if (gm.pause) ResumeBtnUp();
     else if (pauseButtonUsable(world())) PauseBtnUp();

@@ -123,8 +123,8 @@ private:
     void bringInFailureDialog(const char* name);
     void arrive(const std::string& dialog, bool completion);
     void resumeDriving();
-    // The back key: an outcome dialog's MENU, the pause dialog's Resume, else the pause button
-    // (only while it is on show, so not under the briefing).
+    // The back key: the rate prompt's LATER, an outcome dialog's MENU, the pause dialog's Resume,
+    // else the pause button (only while it is on show, so not under the briefing).
     void backKey();
 
     const char* outcomeDialog_ = nullptr;  // the outcome dialog brought in, if any

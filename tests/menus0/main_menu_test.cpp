@@ -12,6 +12,10 @@ using rr::game::MainMenu;
 
 class MainMenuTest : public menus0::MenuWorld {
 protected:
+    void SetUp() override {
+        MenuWorld::SetUp();
+        answerPrompts();
+    }
     MainMenu& menu() { return *on<MainMenu>("MainMenu"); }
     float localX(const char* name) { return find(name)->transform().localPosition().x; }
     float localY(const char* name) { return find(name)->transform().localPosition().y; }

@@ -55,6 +55,12 @@ protected:
     rr::Settings& store() { return rr::storedSettings(world); }
     rr::game::GameManager& gm() { return rr::game::GameManager::Instance(); }
 
+    // A returning player: the consent question and the privacy notice have their answers, so no
+    // prompt covers the menu.
+    void answerPrompts() {
+        store().setInt("ConsentSet", 1);
+        store().setInt("PrivacyPolicy", 1);
+    }
     // Loads the menu and runs its first frame.
     void openMenu() {
         ASSERT_TRUE(scenes->loadNow(0));

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NameEntry : public menus0::MenuWorld {
 protected:
+    void SetUp() override {
+        MenuWorld::SetUp();
+        answerPrompts();
+    }
     textfield& entry() { return *on<textfield>("textfield"); }
     rr::InputField& field() { return *entry().name; }
     rr::Color promptColor() { return entry().text1->getComponent<rr::UiGraphic>()->color(); }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/ads/RateUs.h"
 #include "game/state/AppConstants.h"
 #include "mission_test_support.h"
 #include "platform/scene/scene_lint.h"
@@ -145,6 +146,29 @@ TEST_F(MissionScene, TheScenesButtonsPauseResumeAndLeadToTheNextMission) {
     run(0.5f);
     EXPECT_EQ(engine->scenes().activeScene(), 1);
     EXPECT_EQ(gm().i_CurrentLevel, 4);
+}
+
+// On the completion dialog the back key first answers the rate prompt over it (LATER), then is
+// the dialog's MENU.
+TEST_F(MissionScene, TheBackKeyClosesTheRatePromptBeforeItLeavesTheDialog) {
+    store().setInt(rr::game::kRateCountKey, 2);
+    startScene(2);
+    call("okbtn");
+    gm().gamewin = true;
+    call("finishConfirmation");
+    EXPECT_GT(runUntil(kArrived, "LevelCompleteDialog", 2), 0);
+    ASSERT_NE(world().find("RateUsPopup"), nullptr) << "the third completion asks for a rating";
+    auto backKey = [this] {
+        world().input().keyDown("escape");
+        frame();
+        world().input().keyUp("escape");
+        frame();
+    };
+    backKey();
+    EXPECT_EQ(world().find("RateUsPopup"), nullptr);
+    EXPECT_EQ(engine->scenes().activeScene(), 2);
+    backKey();
+    EXPECT_EQ(engine->scenes().activeScene(), 0);
 }
 
 TEST_F(MissionScene, AFailureDialogsFreeModeButtonRestartsTheMissionUnfrozen) {

@@ -16,11 +16,8 @@ What MainMenu moves, and where (the numbers are the menu's own):
 import functools
 
 import interface
-from interface import UNIT_PIXELS, WHITE, rect
+from interface import TOP_ROW_Y, UNIT_PIXELS, WHITE, rect
 from scenebuild import Scene, rgb
-
-# A top banner advert is 50 reference pixels high; corner buttons keep clear of it.
-BANNER_CLEARANCE = 0.6 + 50 / UNIT_PIXELS
 
 SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
 CARD_SPACING = 14
@@ -64,9 +61,9 @@ def button(parent, name, text, size, color, depth, target, operation, position=(
     return o
 
 
-def blocker(parent, name, depth, active=True):
+def blocker(parent, name, depth, active=True, height=SCREEN[1] + 0.4):
     """A full-screen shade with a button that takes every press behind a dialog."""
-    o = sprite(parent, name, (0, 0), (SCREEN[0] + 0.4, SCREEN[1] + 0.4), SHADE, depth, active=active)
+    o = sprite(parent, name, (0, 0), (SCREEN[0] + 0.4, height), SHADE, depth, active=active)
     o.component("Button", depth=depth)
     return o
 
@@ -161,11 +158,14 @@ def build():
 
     # ---- corner buttons: below the strip a top banner advert takes ----
     button(scene, "BtnQuit", "QUIT", (1.8, 0.8), RED, MENU + 3, menu, "Exit",
-           position=(-SCREEN[0] / 2 + 1.1, SCREEN[1] / 2 - BANNER_CLEARANCE))
+           position=(-SCREEN[0] / 2 + 1.1, TOP_ROW_Y))
 
     # ---- quit dialog: waits above the screen ----
     quit_panel = sprite(scene, "Quitpanel", (0, 10), (8, 4.2), NIGHT, QUIT)
     quit_panel.component("AudioSource", clip="warning", playOnAwake=False, volume=0.8)
+    # A shade that travels with the panel and takes every press behind it while the dialog is down.
+    # Screen-high, so it is wholly above the screen while the panel waits there.
+    blocker(quit_panel, "QuitBlocker", QUIT - 1, height=SCREEN[1])
     text_lines(quit_panel, ["Leaving the refinery?", "Do you want to quit the game?"], 1.1, 0.45, WHITE, QUIT + 1)
     button(quit_panel, "BtnYes", "YES", (2.6, 1.1), RED, QUIT + 1, menu, "quit_Yes", position=(-1.8, -1.0))
     button(quit_panel, "BtnNo", "NO", (2.6, 1.1), GREEN, QUIT + 1, menu, "quit_No", position=(1.8, -1.0))
@@ -176,7 +176,7 @@ def build():
     # ---- privacy notice ----
     privacy = scene.object("privacyPolicy")
     privacy_button = button(scene, "PrivacyBtn", "PRIVACY", (2.0, 0.8), STEEL, MENU + 3, privacy, "OnPressPrivacy",
-                            position=(SCREEN[0] / 2 - 1.2, SCREEN[1] / 2 - BANNER_CLEARANCE))
+                            position=(SCREEN[0] / 2 - 1.2, TOP_ROW_Y))
     collider, panel = notice(privacy, "PrivacyCollider", "Privacy", (10.5, 5.6), PRIVACY, "Privacy Policy", 2.2,
                              ["Refinery Run keeps your progress and settings on this device.",
                               "Adverts in the game come from an advert service that may use",

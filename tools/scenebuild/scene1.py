@@ -36,7 +36,8 @@ Run build_all.py after editing; the scene linter (test_scene) checks the names a
 import functools
 
 import interface
-from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, rect, sprite, sprite_camera, sun, text
+from interface import (BUTTON, GREEN, RED, TOP_ROW_PX, TOP_ROW_Y, UI_LAYER, WHITE, rect, sprite, sprite_camera, sun,
+                       text)
 from scenebuild import Scene, rgb
 
 INK = rgb(0.10, 0.12, 0.18)
@@ -78,7 +79,7 @@ def screen_2d(scene, name, title, *, active=False, colour=NIGHT):
     root = scene.object(name, layer=UI_LAYER, active=active)
     sprite(root, "Backdrop", (0, 0), (SCREEN_W, SCREEN_H), colour, 0, sprite_name="white")
     if title:
-        text(root, "Title", (0, 4.35), title, 2, font_size=44)
+        text(root, "Title", (0, TOP_ROW_Y), title, 2, font_size=44)
     return root
 
 
@@ -113,13 +114,13 @@ def screen_canvas(scene, name, title, *, active=False):
     root = scene.object(name, layer=UI_LAYER, active=active)
     root.component("Canvas", sortOrder=0)
     image(root, "Backdrop", NIGHT, sprite_name="white", stretch=True)
-    label(root, "Title", title, font_size=44, anchor=(0.5, 1), position=(0, -50), size=(700, 70))
+    label(root, "Title", title, font_size=44, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(700, 70))
     return root
 
 
 def hub_button_canvas(root, screens):
     ui_button(root, "LevelsBtn", "LEVELS", [(screens, "show", "levelselection")],
-              anchor=(0, 1), position=(110, -50), size=(180, 64))
+              anchor=(0, 1), position=(110, -TOP_ROW_PX), size=(180, 64))
 
 
 # ---- the screens ----
@@ -150,7 +151,7 @@ def level_carousel(scene, screens):
                   active=False)
     play1 = button(root, "play1", (0, -3.35), "PLAY", 3, [(carousel, "Play")], size=(3.2, 1.0), colour=GREEN,
                    font_size=36)
-    button(root, "BackBtn", (-7.4, 4.35), "MENU", 3, [(carousel, "backlevl")], size=(2.0, 0.8))
+    button(root, "BackBtn", (-7.4, TOP_ROW_Y), "MENU", 3, [(carousel, "backlevl")], size=(2.0, 0.8))
     row = root.child("ScreenButtons", position=(0, -4.45, 0), layer=UI_LAYER)
     for x, (caption, target) in zip((-6.6, -3.3, 0, 3.3, 6.6), (
             ("LEVEL CARDS", "levelselection1"), ("LEVEL PAGES", "SelectionScene"), ("LEVEL MAP", "boatmove"),
@@ -166,7 +167,7 @@ def level_carousel(scene, screens):
 def level_cards(scene, screens):
     root = screen_canvas(scene, "levelselection1", "SELECT A MISSION")
     hub_button_canvas(root, screens)
-    ui_button(root, "BackBtn", "MENU", [(root, "backlevl")], anchor=(0, 1), position=(300, -50), size=(180, 64))
+    ui_button(root, "BackBtn", "MENU", [(root, "backlevl")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     bg = image(root, "bg", PANEL, position=(0, -49.8), size=(1240, 440))
     row = root.child("Cards", layer=UI_LAYER)
     rect(row, size=(0, 0))
@@ -219,7 +220,7 @@ def paged_strip(scene, screens):
             lock = sprite(page, "Lock", (0, -1.3), (1.2, 1.2), LOCK, 4, sprite_name="lock")
             text(lock, "LockText", (0, 0), "LOCKED", 5, font_size=20)
             locks.append(lock)
-    header = sprite(root, "Item1", (12, 4.35), (8, 0.9), LEAD, 2)
+    header = sprite(root, "Item1", (12, TOP_ROW_Y), (8, 0.9), LEAD, 2)
     text(header, "Caption", (0, 0), "MISSIONS 1 - 8", 3, font_size=40)
 
     nxt = button(root, "next", (3.0, -3.75), ">", 6, [(root, "nextB")], size=(1.4, 1.0), font_size=56)
@@ -227,8 +228,8 @@ def paged_strip(scene, screens):
                   active=False)
     play = button(root, "play", (0, -3.75), "PLAY", 6, [(root, "LoadNextlevel")], size=(3.2, 1.0), colour=GREEN,
                   font_size=36)
-    backlev = button(root, "backlev", (-7.4, 4.35), "MENU", 6, [(root, "backlevel")], size=(2.0, 0.8))
-    button(root, "LevelsBtn", (7.4, 4.35), "LEVELS", 6, [(screens, "show", "levelselection")], size=(2.0, 0.8),
+    backlev = button(root, "backlev", (-7.4, TOP_ROW_Y), "MENU", 6, [(root, "backlevel")], size=(2.0, 0.8))
+    button(root, "LevelsBtn", (7.4, TOP_ROW_Y), "LEVELS", 6, [(screens, "show", "levelselection")], size=(2.0, 0.8),
            colour=LEAD)
     loading, _ = loading_overlay_2d(root, fill_bar=False)
     root.component("SelectionScene", locked=locks, loading=loading, back=back, next=nxt, play=play, backlev=backlev)
@@ -244,7 +245,7 @@ STOP_OPERATIONS = ["second", "third", "four", "five", "six", "eight", "nine", "t
 
 def level_map(scene, screens):
     root = screen_2d(scene, "boatmove", "MISSION MAP", colour=SEA)
-    button(root, "LevelsBtn", (7.4, 4.35), "LEVELS", 6, [(screens, "show", "levelselection")], size=(2.0, 0.8),
+    button(root, "LevelsBtn", (7.4, TOP_ROW_Y), "LEVELS", 6, [(screens, "show", "levelselection")], size=(2.0, 0.8),
            colour=LEAD)
     islands = root.child("Islands", layer=UI_LAYER)
     stops, locks = [], []
@@ -298,8 +299,8 @@ def popup(root, name, words):
 def vehicle_store(scene, screens):
     root = screen_canvas(scene, "carunlocking", "VEHICLE STORE")
     hub_button_canvas(root, screens)
-    ui_button(root, "MenuBtn", "MENU", [(root, "mainsence")], anchor=(0, 1), position=(300, -50), size=(180, 64))
-    coins = image(root, "Coins", PANEL, anchor=(1, 1), position=(-150, -50), size=(260, 64))
+    ui_button(root, "MenuBtn", "MENU", [(root, "mainsence")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
+    coins = image(root, "Coins", PANEL, anchor=(1, 1), position=(-150, -TOP_ROW_PX), size=(260, 64))
     image(coins, "CoinIcon", BUTTON, sprite_name="coin", position=(-90, 0), size=(44, 44))
     coin_text = label(coins, "CoinText", "0", font_size=32, alignment="MiddleRight", position=(20, 0),
                       size=(180, 60))
@@ -358,7 +359,7 @@ SELECTABLE = ["TANKER TRUCK", "FUEL TRUCK", "HEAVY TANKER", "ROAD TRAIN", "SUPER
 def vehicle_select(scene, screens):
     root = screen_canvas(scene, "select", "CHOOSE YOUR VEHICLE")
     hub_button_canvas(root, screens)
-    ui_button(root, "MenuBtn", "MENU", [(root, "backlevel")], anchor=(0, 1), position=(300, -50), size=(180, 64))
+    ui_button(root, "MenuBtn", "MENU", [(root, "backlevel")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     cars = []
     for n, name in enumerate(SELECTABLE):
         car = image(root, f"Car{n}", CARD, sprite_name=f"vehicle{n}", active=(n == 0), position=(0, 30),
