@@ -21,11 +21,6 @@ void enableButton(Object* o) {
 }
 }  // namespace
 
-void boatmove::start() {
-    for (int j = kFirstStop; j <= kLastStop; ++j)
-        if (!levelLocked(world(), j)) show(at(locked, j - 2), false);
-}
-
 void boatmove::update() {
     forceLandscape();
     if (!load_) return;

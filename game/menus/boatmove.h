@@ -22,9 +22,9 @@ public:
     static constexpr int kFirstStop = 2;
     static constexpr int kLastStop = 12;
 
-    // The map shows each level's stored lock from its first frame, so a level unlocked in an
-    // earlier run reads open here as on the other screens.
-    void start() override;
+    // The lock icons go only when the boat reaches the current mission's stop, with the buttons
+    // they cover: until then, and beyond that stop, an icon stands on every button that cannot be
+    // pressed yet, so no button looks open that is not.
     void update() override;
 
     void second() { stopAt(2); }

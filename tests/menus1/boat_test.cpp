@@ -72,9 +72,21 @@ TEST_F(Map, TheBoatHaltsAtTheStopOfTheCurrentMissionOnly) {
         }
         EXPECT_TRUE(usable(11));  // level 1
         if (c.halts) EXPECT_TRUE(world().tweens().isTweening(*map->levels[static_cast<size_t>(stop)]));
+        // The stop opens the locks up to itself; an unlocked level beyond it keeps its icon, as
+        // its button stays unusable.
+        const int openUpTo = c.halts ? std::min(c.current, c.unlockedUpTo) : 1;
         for (int j = 2; j <= 12; ++j)
-            EXPECT_EQ(map->locked[static_cast<size_t>(j - 2)]->activeSelf(), j > c.unlockedUpTo) << "lock of " << j;
+            EXPECT_EQ(map->locked[static_cast<size_t>(j - 2)]->activeSelf(), j > openUpTo) << "lock of " << j;
     }
+}
+
+TEST_F(Map, TheLockIconsStandUntilTheBoatReachesTheStop) {
+    open(5, [&] { unlockUpTo(5); });
+    frames(2);
+    for (int j = 2; j <= 12; ++j) EXPECT_TRUE(map->locked[static_cast<size_t>(j - 2)]->activeSelf()) << j;
+    sail();
+    ASSERT_TRUE(mover->paused());
+    for (int j = 2; j <= 12; ++j) EXPECT_EQ(map->locked[static_cast<size_t>(j - 2)]->activeSelf(), j > 5) << j;
 }
 
 TEST_F(Map, AStopOfAnotherLevelLeavesTheBoatMovingAndAnAbsentKeyReadsOpen) {

@@ -5,6 +5,7 @@
 #include "game/menus/SelectionScene.h"
 #include "game/menus/boatmove.h"
 #include "game/menus/levelselection1.h"
+#include "platform/packages/pathmover/path_mover.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -31,8 +32,12 @@ protected:
         out.push_back(pair(screen<rr::game::levelselection1>("levelselection1")->locked));
         showScreen("SelectionScene");
         out.push_back(pair(screen<rr::game::SelectionScene>("SelectionScene")->locked));
+        // The map opens its locks when the boat reaches the current mission's stop.
         showScreen("boatmove");
-        out.push_back(pair(screen<rr::game::boatmove>("boatmove")->locked));
+        auto* map = screen<rr::game::boatmove>("boatmove");
+        auto* mover = map->boat->getComponent<rr::PathMover>();
+        for (int k = 0; k < 300 && !mover->paused() && !mover->atEnd(); ++k) frames(1, 0.1f);
+        out.push_back(pair(map->locked));
         return out;
     }
 };
@@ -52,6 +57,7 @@ TEST_F(Restart, AMissionUnlockedInOneRunReadsOpenOnEverySelectionScreenOfTheNext
     rr::game::GameManager::recreateForTesting();  // a new program starts from the creation values
     startEngine(folder / "settings.db");
     firstRun();  // the main menu's first-run routine runs again and changes nothing
+    rr::game::GameManager::Instance().i_CurrentLevel = 2;  // as mission 1's next button leaves it
     openSelection();
     for (auto [two, three] : locksOnEveryScreen()) {
         EXPECT_FALSE(two);
