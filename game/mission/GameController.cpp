@@ -485,6 +485,8 @@ void GameController::ShowLevelCompleteDialog() {
 
     if (!win && !gm.b_IsGameOver) {
         showMap(false);
+        // The mission is over: no driving under the dialog or the rate prompt over it.
+        showVehicleCanvas(world(), false);
         const int level = gm.i_CurrentLevel;
         if (level >= 1 && level <= 5) setActive(gm.levelCamera(level), false, "cut-scene camera");
         else if (level >= 6 && level <= 9) setActive(gm.go_Level7Camera, false, "cut-scene camera");
@@ -503,6 +505,7 @@ void GameController::bringInFailureDialog(const char* name) {
     outcomeDialog_ = name;
     for (int n = 0; n < 5; ++n) scaleControlSet(n, 0);
     showMap(false);
+    showVehicleCanvas(world(), false);
     showTimerAndPauseButton(world(), false);
     moveDialog(*this, name, {.x = 0.f, .time = 1.f, .ease = Ease::InOutQuad, .local = true, .onComplete = "ads",
                              .onCompleteTarget = &object(), .onCompleteArg = std::string(name)});

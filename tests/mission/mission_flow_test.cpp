@@ -253,6 +253,7 @@ TEST_F(MissionFlow, TimeOutBringsInTheTimeOverDialogWhichFreezesTheGameOnce) {
     EXPECT_FALSE(gm().b_IsTimeEnable);
     EXPECT_FALSE(pauseButtonUsable(m));
     EXPECT_EQ(scaleOf(m.controls[0]), 0);
+    EXPECT_FALSE(named("VehicleCanvas").getComponent<rr::Canvas>()->enabled()) << "no driving under the dialog";
     EXPECT_TRUE(near(localPosition("TimeOverDialog"), {0, 0, 0}));
     EXPECT_EQ(clockSpeed(), 0);
     EXPECT_TRUE(audioPaused());
@@ -279,6 +280,7 @@ TEST_F(MissionFlow, AFinishConfirmedWhilePausedWinsOverALaterTimeOut) {
     EXPECT_EQ(gm().check1, 2);
     EXPECT_TRUE(m.controller->win);
     EXPECT_FALSE(store().getBool(levelLockKey(7), true)) << "unlocked as the dialog is brought in";
+    EXPECT_FALSE(named("VehicleCanvas").getComponent<rr::Canvas>()->enabled());
     run(3);
     EXPECT_EQ(countEvents(kArrived, "LevelCompleteDialog"), 0) << "nothing moves while the clock stands";
 
@@ -441,24 +443,18 @@ TEST_F(MissionFlow, NextOnTheGameCompleteDialogLeavesTheLevelCompleteDialogAway)
 
 TEST_F(MissionFlow, EscapePausesResumesAndLeavesAnOutcomeDialogByItsMenu) {
     startMission(3);
-    auto escape = [this] {
-        world().input().keyDown("escape");
-        frame();
-        world().input().keyUp("escape");
-        frame();
-    };
-    escape();
+    pressBackKey();
     EXPECT_TRUE(gm().pause);
     EXPECT_EQ(countEvents(kArrived, "PauseDialog"), 1);
     EXPECT_EQ(clockSpeed(), 0);
-    escape();
+    pressBackKey();
     EXPECT_FALSE(gm().pause);
     EXPECT_EQ(clockSpeed(), 1);
     EXPECT_EQ(countEvents(kAdvert, "Resume"), 1) << "as the Resume button does";
 
     gm().timer = 0.5f;
     EXPECT_GT(runUntil(kArrived, "TimeOverDialog", 3), 0);
-    escape();
+    pressBackKey();
     EXPECT_EQ(engine->scenes().activeScene(), 0) << "the dialog's MENU";
     EXPECT_EQ(countEvents(kAdvert, "Loading"), 1);
 }

@@ -176,6 +176,13 @@ bool MissionTest::audioPaused() {
     return audio && audio->paused();
 }
 
+void MissionTest::pressBackKey() {
+    world().input().keyDown("escape");
+    frame();
+    world().input().keyUp("escape");
+    frame();
+}
+
 void MissionTest::call(std::string_view operation) {
     ASSERT_GT(world().callOperation(named("GamePlay"), operation), 0) << operation;
 }

@@ -53,6 +53,8 @@ protected:
     bool audioPaused();
     float clockSpeed() { return world().clock().timeScale(); }
     rr::Vec3 localPosition(std::string_view name) { return named(name).transform().localPosition(); }
+    // The back key pressed and let go, a frame each.
+    void pressBackKey();
     // Calls an operation on "GamePlay" by name, as buttons and scene events do.
     void call(std::string_view operation);
 

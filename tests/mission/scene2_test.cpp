@@ -158,16 +158,10 @@ TEST_F(MissionScene, TheBackKeyClosesTheRatePromptBeforeItLeavesTheDialog) {
     call("finishConfirmation");
     EXPECT_GT(runUntil(kArrived, "LevelCompleteDialog", 2), 0);
     ASSERT_NE(world().find("RateUsPopup"), nullptr) << "the third completion asks for a rating";
-    auto backKey = [this] {
-        world().input().keyDown("escape");
-        frame();
-        world().input().keyUp("escape");
-        frame();
-    };
-    backKey();
+    pressBackKey();
     EXPECT_EQ(world().find("RateUsPopup"), nullptr);
     EXPECT_EQ(engine->scenes().activeScene(), 2);
-    backKey();
+    pressBackKey();
     EXPECT_EQ(engine->scenes().activeScene(), 0);
 }
 
