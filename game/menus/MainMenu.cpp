@@ -53,9 +53,7 @@ void showPrivacyButton(bool on) {
     if (auto* prompt = privacyPolicy::Instance())
         if (Object* button = prompt->PrivacyBtn.get()) button->setActive(on);
 }
-}  // namespace
 
-namespace {
 // The consent question, its privacy page or the privacy notice is up.
 bool promptOpen() {
     auto* consent = ConcentAndPolicy::Instance();

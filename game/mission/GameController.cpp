@@ -682,9 +682,9 @@ void GameController::ResumeBtnUp() {
 void GameController::NextLevelBtnUp() {
     // The dialog on show stays where it is for its 0.2 seconds; after mission 10 that is the
     // game-complete dialog, and the level-complete dialog must not slide in over it.
-    const char* shown = outcomeDialog_ ? outcomeDialog_ : completionDialog(state().i_CurrentLevel);
-    moveDialog(*this, shown, {.y = 0.f, .time = 0.2f, .ease = Ease::InOutQuad, .local = true,
-                                              .onComplete = "NextBtnActive", .onCompleteTarget = &object()});
+    moveDialog(*this, completionDialog(state().i_CurrentLevel),
+               {.y = 0.f, .time = 0.2f, .ease = Ease::InOutQuad, .local = true, .onComplete = "NextBtnActive",
+                .onCompleteTarget = &object()});
     clock().setTimeScale(1);
 }
 
