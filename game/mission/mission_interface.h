@@ -11,3 +11,10 @@ namespace rr::game {
 void showTimerAndPauseButton(World& world, bool shown);
 
 }  // namespace rr::game
+
+namespace rr::game {
+
+// The pause button alone: its renderer and its button.
+void showPauseButton(World& world, bool shown);
+
+}  // namespace rr::game
