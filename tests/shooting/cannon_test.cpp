@@ -140,3 +140,36 @@ TEST_F(CannonTest, ZoomEasesTheMainCameraTowardsItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CannonTest, ThePointerGunFiresTwoShellsAPressAndRestsWhenLocked) {
+    rr::Object* cameraObject = make("MainCamera");
+    cameraObject->setTag("MainCamera");
+    cameraObject->transform().setPosition({0, 5, -10});
+    cameraObject->addComponent<rr::Camera>();
+    rr::Object* gunObject = make("PointerGun");
+    auto* gun = gunObject->addComponent<rr::game::ShootFromMouse1>();
+    gun->weapon = barrel;
+    gun->projectile = cannon->projectile;
+    gun->spawnProjectilePosition = cannon->spawnProjectilePosition;
+    gun->projectileVelocity = 100;
+    gun->projectileLife = 60;
+    frames(1);
+    world.input().setPointer({640, 360}, true);
+    frames(1);
+    EXPECT_EQ(shellsInFlight(), 2);
+    frames(5);  // held: no more shells
+    EXPECT_EQ(shellsInFlight(), 2);
+    EXPECT_EQ(gm().shoot, 15);  // the pointer gun takes no shells from the count
+
+    gun->lockControls = true;
+    world.input().setPointer({640, 360}, false);
+    run(5);
+    EXPECT_TRUE(rr::approx(barrel->transform().localRotation(), rr::Quat::identity(), 1e-2f));
+    world.input().setPointer({640, 360}, true);
+    frames(1);
+    EXPECT_EQ(shellsInFlight(), 2);  // locked: no firing
+}
+
+}  // namespace
