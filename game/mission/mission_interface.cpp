@@ -62,3 +62,17 @@ void showVehicleCanvas(World& world, bool shown) {
 }
 
 }  // namespace rr::game
+
+namespace rr::game {
+
+void showPauseButton(World& world, bool shown) {
+    Object* o = world.find("PauseBtn");
+    if (!o) {
+        log::debug("mission interface: no \"PauseBtn\"");
+        return;
+    }
+    setRenderersEnabled(*o, shown);
+    if (auto* button = o->getComponent<Button>()) button->setControlEnabled(shown);
+}
+
+}  // namespace rr::game

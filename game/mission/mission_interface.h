@@ -27,3 +27,10 @@ void setControlSetActive(Object* set, bool active);
 void showVehicleCanvas(World& world, bool shown);
 
 }  // namespace rr::game
+
+namespace rr::game {
+
+// The pause button alone: its renderer and its button.
+void showPauseButton(World& world, bool shown);
+
+}  // namespace rr::game

@@ -1,0 +1,61 @@
+#pragma once
+// A small mission for the shooting behaviours: "GamePlay" with the mission controller and the
+// vessel hand-over, the countdown and pause button, and the outcome dialogs off-screen, so a
+// failure or a finish can be watched arriving (the "dialog arrived" events).
+#include <string>
+#include <vector>
+
+#include "../mission_parts/mission_fixture.h"
+#include "game/mission/GameController.h"
+#include "game/mission/controlshide.h"
+#include "platform/core/events.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/toolkit2d.h"
+
+namespace shooting_test {
+
+class ShootingFixture : public mission_test::MissionFixture {
+protected:
+    rr::Object* gamePlay = nullptr;
+    rr::game::GameController* controller = nullptr;
+    std::vector<std::string> arrived;  // dialogs, in arrival order
+    std::vector<std::pair<std::string, std::string>> events;
+
+    void SetUp() override {
+        MissionFixture::SetUp();
+        rr::installPhysics(world);
+        sink_ = rr::events::addSink([this](std::string_view kind, std::string_view detail) {
+            events.emplace_back(std::string(kind), std::string(detail));
+            if (kind == "dialog arrived") arrived.emplace_back(detail);
+        });
+        gamePlay = make("GamePlay");
+        controller = gamePlay->addComponent<rr::game::GameController>();
+        gamePlay->addComponent<rr::game::controlshide>();
+        for (const char* name : {"TimerText", "TimerBg"}) make(name)->addComponent<rr::TextMesh>();
+        rr::Object* pause = make("PauseBtn");
+        pause->addComponent<rr::Sprite>();
+        pause->addComponent<rr::Button>();
+        for (const char* name : {"PauseDialog", "TimeOverDialog", "GameOverDialog", "LevelOverDialog"})
+            make(name)->transform().setLocalPosition({15, 0, 0});
+        for (const char* name : {"LevelCompleteDialog", "GameCompleteDialog"})
+            make(name)->transform().setLocalPosition({0, 12, 0});
+        frames(1);
+    }
+    void TearDown() override { rr::events::removeSink(sink_); }
+
+    rr::Object* make(const std::string& name, bool active = true, rr::Object* parent = nullptr) {
+        rr::Object* o = world.createObject(name, parent);
+        o->setActive(active);
+        return o;
+    }
+    bool happened(const std::string& kind, const std::string& detail) const {
+        for (const auto& [k, d] : events)
+            if (k == kind && d == detail) return true;
+        return false;
+    }
+
+private:
+    int sink_ = 0;
+};
+
+}  // namespace shooting_test
