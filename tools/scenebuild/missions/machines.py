@@ -1,0 +1,166 @@
+"""The machines' missions: the cargo runs of 13 to 17 (pickitem on the vehicle's cargo trigger), the
+forklift's lift buttons and the walker of 5, the dumpers of 11 and 12 (damperdust) and the
+excavator (excavatorMove, digobj).
+
+Each cargo run is a lane that starts at its place (places.py) and runs along the place's heading:
+cargo and drop zones stand on the lane in the order the player meets them (a cargo, then the drop
+zone it is carried to, then the next cargo), each at its distance from the start. A drop zone is
+hidden until its cargo is picked up; the delivered cargo then stands beside it.
+
+A model part is used when its file exists under content/models at build time, else a box stands in
+for it, so the scene takes the models up when they land.
+"""
+
+import math
+import os
+
+import places
+from scenebuild import rgb
+
+MODELS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "models"))
+
+CRATE = rgb(0.62, 0.45, 0.25)
+BARREL = rgb(0.15, 0.35, 0.70)
+CAN = rgb(0.85, 0.20, 0.15)
+DROP = rgb(0.20, 0.90, 0.30, 0.45)
+STAND = rgb(0.45, 0.45, 0.48)
+ORANGE = rgb(0.95, 0.55, 0.10)
+DARK = rgb(0.12, 0.12, 0.14)
+
+# The arrays pickitem indexes in any mission, at their required lengths.
+PICKITEM_ARRAYS = {"obj": 21, "obj1": 15, "stops": 24, "activ": 21, "controls": 14,
+                   "obj11": 14, "obj12": 10, "stops1": 17, "activ1": 16}
+
+
+def scene2():
+    import scene2 as s  # imported late: scene2 calls this module while it builds
+    return s
+
+
+def part(parent, name, model, position, size, colour, **options):
+    """A visible part: the model when its file exists (its origin is the pivot), else a box of
+    `size` centred on the position."""
+    if os.path.exists(os.path.join(MODELS, model + ".obj")):
+        o = parent.child(name, position=position, **options)
+        o.component("MeshRenderer", meshName=model, color=colour)
+        return o
+    return scene2().box(parent, name, position, size, colour, collider=False, **options)
+
+
+def along(start, distance, side=0.0, up=0.0):
+    """The point `distance` metres along the place's heading from its position, `side` metres to
+    its right, `up` above the ground."""
+    x, y, z = start.position
+    yaw = math.radians(start.heading)
+    fx, fz = math.sin(yaw), math.cos(yaw)
+    return (round(x + fx * distance + fz * side, 3), round(y + up, 3), round(z + fz * distance - fx * side, 3))
+
+
+def lane_ground(world, start, length, width=16):
+    """Flat ground at the place's height under the whole lane, 20 m beyond each end."""
+    x, y, z = along(start, length / 2)
+    scene2().box(world.ground, start.name + " Ground", (x, (y - 1) / 2, z), (width, y + 1, length + 40),
+                 rgb(0.42, 0.42, 0.44), rotation=(0, start.heading, 0))
+
+
+def trigger(parent, name, position, size, *, tag, colour=None, model=None, active=True, rotation=None):
+    """A trigger volume the cargo trigger touches: a cargo ("Collect") or a drop zone ("Drop")."""
+    o = parent.child(name, position=position, rotation=rotation, tag=tag, active=active)
+    o.component("BoxCollider", size=size, isTrigger=True)
+    if colour is not None:
+        if model and os.path.exists(os.path.join(MODELS, model + ".obj")):
+            o.component("MeshRenderer", meshName=model, color=colour)
+        else:
+            shown = o.child("Shape", scale=size)
+            shown.component("MeshRenderer", primitive="box", color=colour)
+    return o
+
+
+def cargo_vehicle(group, name, start, kind):
+    """The mission's own vehicle at the start of its lane, active with its mission's group."""
+    s = scene2()
+    if kind == "forklift":
+        car = s.road_vehicle(group, name, start.position, start.heading, (1.6, 2, 3), ORANGE, radius=0.35,
+                             mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40)
+        bed = (0, 0.9, 2.0)   # where carried cargo rides: on the forks
+    else:
+        car = s.road_vehicle(group, name, start.position, start.heading, (2.2, 2.2, 5.5), rgb(0.25, 0.45, 0.75),
+                             mass=2200, engine=7000, brake=16000, top_speed=60, reverse_speed=15)
+        bed = (0, 2.1, -1.2)  # on the load bed
+    car.active = True
+    return car, bed
+
+
+def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model, extra=None):
+    """Places one cargo run. `rows` are (pickup name, obj11 index, obj12 index, stops1 index, drop
+    name, activ1 index, distance of the cargo, distance of its drop zone); the same obj12 index may
+    stand for several cargos."""
+    group = world.levels[level]
+    start = places.place(start_name)
+    far = max(max(r[6], r[7]) for r in rows)
+    lane_ground(world, start, far + 10)
+    car, bed = cargo_vehicle(group, f"Cargo Vehicle {level}", start, kind)
+    arrays = {name: [None] * n for name, n in PICKITEM_ARRAYS.items()}
+    carried_made = {}
+    for pickup, hidden, carried, shown, drop, delivered, at_cargo, at_drop in rows:
+        arrays["obj11"][hidden] = trigger(group, pickup, along(start, at_cargo, up=0.6), (1.2, 1.2, 1.2),
+                                          tag="Collect", colour=cargo_colour, model=cargo_model,
+                                          rotation=(0, start.heading, 0))
+        if carried not in carried_made:
+            carried_made[carried] = part(car, f"Carried Cargo {carried}", cargo_model, bed, (1.1, 1.1, 1.1),
+                                         cargo_colour, active=False)
+        arrays["obj12"][carried] = carried_made[carried]
+        arrays["stops1"][shown] = trigger(group, drop, along(start, at_drop, up=0.5), (5, 1, 3), tag="Drop",
+                                          colour=DROP, active=False, rotation=(0, start.heading, 0))
+        arrays["activ1"][delivered] = part(group, f"Delivered {pickup}", cargo_model, along(start, at_drop, side=5, up=0.6),
+                                           (1.2, 1.2, 1.2), cargo_colour, active=False)
+    for index, made in (extra or {}).items():
+        arrays["activ1"][index] = made(group, start)
+    # The sign over the lane is the hint the finish takes down.
+    arrays["controls"][4] = part(group, "Cargo Sign", "sign", along(start, 6, side=-4, up=3), (3, 1, 0.2),
+                                 rgb(0.95, 0.85, 0.10), rotation=(0, start.heading, 0))
+    sensor = car.child("Cargo Trigger", position=(0, 1.0, 2.2 if kind == "forklift" else 3.2))
+    sensor.component("BoxCollider", size=(1.8, 1.6, 1.4), isTrigger=True)
+    sensor.component("pickitem", fadeImg=world.fade, **arrays)
+    return car, sensor, arrays
+
+
+def market_stand_in(label, distance):
+    """An empty stall at the market that a delivered can takes the place of."""
+    def make(group, start):
+        return part(group, label, "stall", along(start, distance, side=5, up=0.6), (1.4, 1.2, 1.4), STAND)
+    return make
+
+
+# ---- the cargo runs of 13 to 17 ----
+
+def place_cargo_runs(world):
+    # 13: five crates across the dry port's yard to their racks; the lift phase follows.
+    rows13 = [(f"A{k + 1}", k, k, k, f"BB{k + 1}", k, 15 + 24 * k, 27 + 24 * k) for k in range(5)]
+    cargo_run(world, 13, "Dry Port Lift Yard", "forklift", rows13, cargo_colour=CRATE, cargo_model="crate")
+    # 14: crates from the quay's berths into the port sheds beside the next berth.
+    cargo_run(world, 14, "Port Crate Road", "forklift", [
+        ("PP1", 5, 5, 8, "PD1", 5, 15, 35),
+        ("PP2", 6, 5, 9, "PD2", 6, 55, 75),
+        ("PP3", 7, 6, 10, "PD3", 7, 95, 115),
+    ], cargo_colour=CRATE, cargo_model="crate")
+    # 15: pallets of oil cans along the supply road into the warehouse's two doors.
+    cargo_run(world, 15, "Warehouse Supply Road", "truck", [
+        ("PN1", 8, 7, 11, "DN1", 8, 30, 70),
+        ("PN2", 9, 7, 12, "DN2", 9, 100, 140),
+    ], cargo_colour=CRATE, cargo_model="crate")
+    # 16: gasoline cans from the barrel yard's racks to two empty market stalls.
+    cargo_run(world, 16, "Market Lane", "truck", [
+        ("CHB1", 10, 8, 13, "Chd1", 10, 30, 70),
+        ("CHB2", 11, 8, 14, "Chd2", 11, 100, 140),
+    ], cargo_colour=CAN, cargo_model="barrel",
+        extra={12: market_stand_in("Empty Stall 1", 70), 13: market_stand_in("Empty Stall 2", 140)})
+    # 17: oil drums along the lower refinery to the rail rack's two bays.
+    cargo_run(world, 17, "Refinery Drum Lane", "truck", [
+        ("SS1", 12, 9, 15, "ssd1", 14, 30, 70),
+        ("SS2", 13, 0, 16, "ssd2", 15, 100, 140),
+    ], cargo_colour=BARREL, cargo_model="barrel")
+
+
+def place(world):
+    place_cargo_runs(world)
