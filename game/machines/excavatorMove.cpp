@@ -95,8 +95,10 @@ void digobj::onTriggerStay(Collider& other) {
 }
 
 void digobj::wait() {
-    if (int dig = GameManager::Instance().dig; dig >= 1 && dig <= 5) events::emit("bucket filled", std::to_string(dig));
     auto soil = [this](size_t k) { return machines::entry(obje, k, kOwner, "obje"); };
+    // The dig is scheduled again on every step the bucket stays lowered; tell of the first result.
+    if (int dig = GameManager::Instance().dig; dig >= 1 && dig <= 5)
+        if (Object* inBucket = soil(0); inBucket && !inBucket->activeSelf()) events::emit("bucket filled", std::to_string(dig));
     auto marker = [this](size_t k) { return machines::entry(stops, k, kOwner, "stops"); };
     const int dig = GameManager::Instance().dig;
     if (dig == 1) {

@@ -65,6 +65,41 @@ TEST_F(CargoRuns, EachCargoRunIsWonFromThePlayersInputs) {
     }
 }
 
+// Mission 13: five crates along the yard, then, behind the fade, five buckets from the pit onto
+// the heap with the excavator's buttons: dig (the bucket lowered into the site), lift, turn the
+// cab right over the tipping zone, lift once more to tip, and turn back.
+std::string digPhaseScript() {
+    std::string script = "0.5 tap OkBtn\n1 press GasPedal\n26.5 release GasPedal\n26.5 press BrakePedal\n"
+                         "29 release BrakePedal\n";
+    const std::pair<float, const char*> cycle[] = {
+        {0, "press ExcavatorDigBtn"},    {2.8f, "release ExcavatorDigBtn"},  {3, "press ExcavatorLiftBtn"},
+        {5.6f, "release ExcavatorLiftBtn"}, {5.8f, "press ExcavatorRightBtn"}, {9, "release ExcavatorRightBtn"},
+        {9.2f, "press ExcavatorLiftBtn"},  {9.6f, "release ExcavatorLiftBtn"}, {9.8f, "press ExcavatorLeftBtn"},
+        {13, "release ExcavatorLeftBtn"}};
+    for (int k = 0; k < 5; ++k)
+        for (auto [at, input] : cycle) script += std::to_string(30 + 13.5f * k + at) + " " + input + "\n";
+    return script;
+}
+
+TEST_F(CargoRuns, MissionThirteenIsWonByTheExcavatorAfterTheFiveCrates) {
+    for (auto& [tag, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"default", {"--seconds", "110"}}, {"coarse", {"--seconds", "110", "--frame-step", "0.02", "--seed", "3"}}}) {
+        SCOPED_TRACE(tag);
+        rrtest::BinaryRun run = play(13, digPhaseScript(), "13" + tag, extra);
+        EXPECT_NE(run.out.find("result: level=13 outcome=won"), std::string::npos) << run.out;
+        EXPECT_EQ(count(run.out, "event: cargo delivered"), 5);
+        EXPECT_EQ(count(run.out, "event: lift phase 13"), 1);
+        EXPECT_EQ(count(run.out, "event: bucket filled"), 5);
+        EXPECT_EQ(count(run.out, "event: bucket tipped"), 5);
+        EXPECT_NE(run.out.find("LEVEL_14_LOCKED=0"), std::string::npos);
+        EXPECT_EQ(count(run.out, "event: dialog arrived"), 1);
+    }
+    // The crates alone do not finish it: the countdown (320 s) ends it.
+    rrtest::BinaryRun run = play(13, "0.5 tap OkBtn\n1 press GasPedal\n26.5 release GasPedal\n", "13short",
+                                 {"--seconds", "325"});
+    EXPECT_NE(run.out.find("outcome=time-over"), std::string::npos) << run.out;
+}
+
 TEST_F(CargoRuns, WithoutDrivingTheCountdownEndsIt) {
     for (int level : {15, 17}) {
         SCOPED_TRACE(level);

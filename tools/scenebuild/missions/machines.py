@@ -14,6 +14,8 @@ for it, so the scene takes the models up when they land.
 import math
 import os
 
+from types import SimpleNamespace
+
 import places
 from scenebuild import rgb
 
@@ -91,14 +93,14 @@ def cargo_vehicle(group, name, start, kind):
     return car, bed
 
 
-def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model, extra=None):
+def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model, extra=None, ground_width=16):
     """Places one cargo run. `rows` are (pickup name, obj11 index, obj12 index, stops1 index, drop
     name, activ1 index, distance of the cargo, distance of its drop zone); the same obj12 index may
     stand for several cargos."""
     group = world.levels[level]
     start = places.place(start_name)
     far = max(max(r[6], r[7]) for r in rows)
-    lane_ground(world, start, far + 10)
+    lane_ground(world, start, far + 10, ground_width)
     car, bed = cargo_vehicle(group, f"Cargo Vehicle {level}", start, kind)
     arrays = {name: [None] * n for name, n in PICKITEM_ARRAYS.items()}
     carried_made = {}
@@ -132,12 +134,116 @@ def market_stand_in(label, distance):
     return make
 
 
+# ---- on-screen machine buttons ----
+
+def machine_buttons(world, name, buttons):
+    """A group of on-screen buttons, hidden (scale 0) until its mission shows it. Each button is
+    (name, caption, position, bindings on press, bindings on release); the caption's first letter
+    is no key of its own."""
+    s = scene2()
+    group = world.interface.child(name, layer=s.UI_LAYER, scale=(0, 0, 0))
+    for button_name, caption, position, press, release in buttons:
+        b = s.button(group, button_name, position, caption, s.HUD_DEPTH + 1, bindings=release, size=(1.4, 1.4),
+                     colour=rgb(1, 1, 1, 0.6), font_size=24)
+        for kind, values in b.components:
+            if kind == "Button":
+                values["onPress"] = [list(x) for x in press]
+    return group
+
+
+# ---- the excavator ----
+
+def excavator(world, group, position, heading, site_distance, tip_side):
+    """The excavator and its dig pit: five dig sites one after the other in front of it (each the
+    marker of its own site, shown in turn), the tipping zone and its heap on its right, and the
+    bucket's trigger. It is built in its model's frame, z up, which the frame's rotation (-90, 0, 0)
+    stands upright: the cab turns about z, the arm, the hand and the fingers about x, and the arm
+    reaches along -y (the world's forward at cab angle 0)."""
+    s = scene2()
+    yellow = rgb(0.95, 0.75, 0.10)
+    root = group.child("Excavator", position=position, rotation=(0, heading, 0))
+    part(root, "Tracks", "excavator/tracks", (0, 0.5, 0), (3, 1, 4), DARK)
+    frame = root.child("Excavator Frame", position=(0, 1.2, 0), rotation=(-90, 0, 0))
+    turn = frame.child("Cab Turn")
+    part(turn, "Cab", "excavator/cab", (0, 0.5, 0.9), (2.4, 2.6, 1.8), yellow)
+    arm = turn.child("Arm", position=(0, -1.0, 0.8))
+    part(arm, "Boom", "excavator/boom", (0, -2.5, 0), (0.5, 5, 0.6), yellow)
+    hand = arm.child("Hand", position=(0, -5, 0))
+    part(hand, "Stick", "excavator/arm", (0, -1.25, 0), (0.4, 2.5, 0.5), yellow)
+    fingers = hand.child("Fingers", position=(0, -2.5, 0))
+    part(fingers, "Bucket Shell", "excavator/bucket", (0, -0.4, 0), (1.2, 0.8, 1.0), DARK)
+    finger_collider = fingers.child("Finger Collider", active=False)
+    finger_collider.component("BoxCollider", size=(1.2, 0.8, 1.0), center=(0, -0.4, 0), isTrigger=True)
+    soil = s.box(fingers, "Bucket Soil", (0, -0.4, 0.35), (1.0, 0.6, 0.4), CRATE, collider=False, active=False)
+    bucket = fingers.child("Bucket", position=(0, -0.4, 0))
+    bucket.component("Rigidbody", mass=200, isKinematic=True)
+    bucket.component("BoxCollider", size=(1.0, 1.0, 1.0), isTrigger=True)
+
+    # The pit in front: each site is a trigger tagged "Dig" that reaches from below the ground to
+    # just under the raised bucket, named by its number.
+    front = lambda d, up: along(PlaceAt(position, heading), d, up=up)  # noqa: E731
+    sites = []
+    for k, name in enumerate(["11complete", "12complete", "13complete", "14complete", "15complete"]):
+        site = trigger(group, name, front(site_distance, -0.5), (4, 3, 4), tag="Dig", colour=None,
+                       active=False, rotation=(0, heading, 0))
+        s.box(site, "Marker", (0, 1.05, 0), (3, 0.1, 3), rgb(0.9, 0.6, 0.2, 0.6), collider=False)
+        sites.append(site)
+    right = along(PlaceAt(position, heading), 0, side=tip_side, up=2)
+    tip_zone = trigger(group, "Tipping Zone", right, (5, 9, 5), tag="Enter", rotation=(0, heading, 0))
+    tip_marker = s.box(group, "Tipping Zone Marker", (right[0], right[1] + 4, right[2]), (1, 1, 1),
+                       rgb(0.2, 0.9, 0.3, 0.7), collider=False, active=False)
+    heap = group.child("Heap", position=(right[0], position[1], right[2]), scale=(1, 0.0005, 1), active=False)
+    # The heap is grown to absolute heights of about a thousandth: its shape is a thousand times taller.
+    s.box(heap, "Heap Shape", (0, 500, 0), (3.5, 1000, 3.5), CRATE, collider=False)
+    dust = group.child("Tip Dust", position=(right[0], right[1] + 1, right[2]))
+    dust.component("ParticleSystem", playOnAwake=False, startColor=rgb(0.55, 0.45, 0.3, 0.8))
+    pit_soil = [s.box(group, f"Dug Soil {k}", front(site_distance, 0.05 + 0.02 * k), (3.8, 0.1, 3.8),
+                      rgb(0.35, 0.25, 0.15), collider=False, active=False) for k in range(6)]
+    obje = [soil, pit_soil[0], pit_soil[1], heap] + pit_soil[2:6]
+    stops = [sites[0], tip_marker] + sites[1:]
+
+    lift = root.child("Bucket Ram", position=(0, 0, 0))
+    lift_rod = lift.child("Ram Rod")
+    lift.component("liftercontroller", up1=lift_rod)
+    ex_fields = dict(fingers=fingers, turn=turn, hand=hand, arm=arm, colliderFinger=finger_collider, map=None)
+    return SimpleNamespace(root=root, bucket=bucket, lift=lift, obje=obje, stops=stops, dust=dust,
+                           fields=ex_fields)
+
+
+def excavator_controls(world, name, ex):
+    """The joint buttons: each press starts a turn, each release stops it. The arm's two buttons
+    also work the bucket's lift flags: lowering sets `down` (half a second after the press), raising
+    sets `up`, and letting go clears both."""
+    root, lift = ex.root, ex.lift
+    cab = machine_buttons(world, name + " Cab", [
+        ("ExcavatorLeftBtn", "CAB <", (-7.6, 1.8), [(root, "leftTurn")], [(root, "pauseTurn")]),
+        ("ExcavatorRightBtn", "CAB >", (-5.9, 1.8), [(root, "rightTurn")], [(root, "pauseTurn")])])
+    arm = machine_buttons(world, name + " Arm", [
+        ("ExcavatorDigBtn", "DIG", (7.6, 1.8), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")]),
+        ("ExcavatorLiftBtn", "LIFT", (7.6, 0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")])])
+    hand = machine_buttons(world, name + " Hand", [
+        ("ExcavatorHandUpBtn", "HAND+", (-7.6, 0.2), [(root, "handUp")], [(root, "pauseHand")]),
+        ("ExcavatorHandDownBtn", "HAND-", (-5.9, 0.2), [(root, "handDown")], [(root, "pauseHand")])])
+    fingers = machine_buttons(world, name + " Bucket", [
+        ("ExcavatorOpenBtn", "OPEN", (5.9, 1.8), [(root, "fingersUp")], [(root, "pauseFingers")]),
+        ("ExcavatorCloseBtn", "CLOSE", (5.9, 0.2), [(root, "fingersDown")], [(root, "pauseFingers")])])
+    return cab, arm, hand, fingers
+
+
+class PlaceAt:
+    """A position and heading in the form of a place, for `along`."""
+    def __init__(self, position, heading):
+        self.position, self.heading, self.name = position, heading, "here"
+
+
 # ---- the cargo runs of 13 to 17 ----
 
 def place_cargo_runs(world):
     # 13: five crates across the dry port's yard to their racks; the lift phase follows.
     rows13 = [(f"A{k + 1}", k, k, k, f"BB{k + 1}", k, 15 + 24 * k, 27 + 24 * k) for k in range(5)]
-    cargo_run(world, 13, "Dry Port Lift Yard", "forklift", rows13, cargo_colour=CRATE, cargo_model="crate")
+    _, sensor13, arrays13 = cargo_run(world, 13, "Dry Port Lift Yard", "forklift", rows13, cargo_colour=CRATE,
+                                      cargo_model="crate", ground_width=60)
+    place_dig_phase(world, sensor13, arrays13)
     # 14: crates from the quay's berths into the port sheds beside the next berth.
     cargo_run(world, 14, "Port Crate Road", "forklift", [
         ("PP1", 5, 5, 8, "PD1", 5, 15, 35),
@@ -160,6 +266,38 @@ def place_cargo_runs(world):
         ("SS1", 12, 9, 15, "ssd1", 14, 30, 70),
         ("SS2", 13, 0, 16, "ssd2", 15, 100, 140),
     ], cargo_colour=BARREL, cargo_model="barrel")
+
+
+def place_dig_phase(world, sensor, arrays):
+    """Mission 13's second phase: behind the fade the forklift's work is done and the excavator's
+    buttons come up; five buckets from the pit onto the heap finish the mission (the excavator's
+    own finish). pickitem's lift phase shows what its `controls` and `stops1` name here."""
+    s = scene2()
+    group = world.levels[13]
+    yard = places.place("Dry Port Lift Yard")
+    at = along(yard, 60, side=-14)
+    ex = excavator(world, group, at, yard.heading + 180, site_distance=7.5, tip_side=8.0)
+    cab, arm, hand, fingers = excavator_controls(world, "Excavator", ex)
+    camera = s.camera(world.scene, "Excavator Camera", along(PlaceAt(at, yard.heading + 180), -9, side=3, up=7),
+                      (30, yard.heading + 180 - 15, 0), active=False, depth=1, fieldOfView=60)
+    c = arrays["controls"]
+    c[0], c[1], c[2], c[3] = arm, cab, hand, fingers
+    c[5] = camera
+    signs = [s.box(group, f"Pit Sign {k}", along(PlaceAt(at, yard.heading + 180), 3, side=-3 + 2 * k, up=1.5),
+                   (0.8, 0.8, 0.1), rgb(0.95, 0.85, 0.10), collider=False, active=False) for k in range(6)]
+    c[6], c[7], c[8], c[9], c[11], c[13] = signs
+    c[12] = None  # the second stage's set: mission 13 enters its lift phase with `i` 1
+    c[6] = ex.stops[0]  # the first dig site comes up with the buttons
+    racks = s.box(group, "Rack Marker", along(yard, 130, up=3), (1, 1, 1), DROP, collider=False)
+    arrays["stops1"][5] = racks
+    arrays["stops1"][6] = s.box(group, "Excavator Marker", (at[0], at[1] + 6, at[2]), (1, 1, 1),
+                                rgb(0.95, 0.55, 0.10), collider=False, active=False)
+    arrays["stops1"][7] = signs[5]
+    for kind, values in sensor.components:
+        if kind == "pickitem":
+            values.update(controls=c, stops1=arrays["stops1"])
+    ex.root.component("excavatorMove", **ex.fields)
+    ex.bucket.component("digobj", obje=ex.obje, stops=ex.stops, controls=[arm, cab], part=ex.dust)
 
 
 def place(world):
