@@ -232,8 +232,8 @@ def excavator_controls(world, name, ex):
 
 class PlaceAt:
     """A position and heading in the form of a place, for `along`."""
-    def __init__(self, position, heading):
-        self.position, self.heading, self.name = position, heading, "here"
+    def __init__(self, position, heading, name="here"):
+        self.position, self.heading, self.name = position, heading, name
 
 
 # ---- the cargo runs of 13 to 17 ----
@@ -300,5 +300,61 @@ def place_dig_phase(world, sensor, arrays):
     ex.bucket.component("digobj", obje=ex.obje, stops=ex.stops, controls=[arm, cab], part=ex.dust)
 
 
+# ---- mission 5: the forklift's forks and lift buttons, the walker ----
+
+def forks(car, length, *, lift_buttons=None):
+    """A mast and forks at the front of a forklift. The forks move between the local heights 0.05
+    and 0.4 of their carriage, which is scaled four times so that they ride 0.2 to 1.6 m above the
+    ground; what they carry is a child of "Forks" at a quarter scale."""
+    front = length / 2 + 0.1
+    part(car, "Mast", "forklift/mast", (0, 1.5, front - 0.05), (1.2, 2.6, 0.12), DARK)
+    carriage = car.child("Fork Carriage", position=(0, 0, front + 0.1), scale=(4, 4, 4))
+    fork = carriage.child("Forks", position=(0, 0.05, 0))
+    part(fork, "Fork Blades", "forklift/forks", (0, 0, 0.15), (0.28, 0.02, 0.3), rgb(0.3, 0.3, 0.32))
+    if lift_buttons is not None:
+        fork.component("lifterControls")
+        for b in lift_buttons.children:
+            operation = {"LoaderUpBtn": "lifterup", "LoaderDownBtn": "lifterdown"}.get(b.name)
+            for kind, values in b.components:
+                if kind == "Button" and operation:
+                    values["onPress"] = [[fork, operation]]
+                    values["onRelease"] = [[fork, "lifterstop"]]
+    return fork
+
+
+def place_walker(world):
+    """Mission 5's driver on foot, taken over at "Point53": off until then, walked with the
+    driving controls, followed by its own camera (the mission's second camera)."""
+    s = scene2()
+    group = world.levels[5]
+    start = places.place("Walker Start")
+    man = group.child("man", position=start.position, rotation=(0, start.heading, 0), tag="Player", active=False)
+    man.component("Rigidbody", mass=80, isKinematic=True)
+    man.component("CapsuleCollider", center=(0, 0.9, 0), radius=0.3, height=1.8)
+    man.component("CharacterController", canvas=None, walkSpeed=3, backSpeed=1.5, turnSpeed=120)
+    s.box(man, "Torso", (0, 1.25, 0), (0.5, 0.7, 0.3), rgb(0.2, 0.4, 0.8), collider=False)
+    s.box(man, "Head", (0, 1.75, 0), (0.25, 0.25, 0.25), rgb(0.9, 0.75, 0.6), collider=False)
+    s.box(man, "Legs", (0, 0.45, 0), (0.4, 0.9, 0.25), DARK, collider=False)
+    cam = group.child("Walker Camera", position=(start.position[0], start.position[1] + 3, start.position[2] + 6),
+                      rotation=(20, 180, 0), active=False)
+    cam.component("Camera", depth=1, fieldOfView=60)
+    cam.component("VehicleCamera", target=man, distance=4.5, height=2.2, damping=6, rotationDamping=4,
+                  lookAtOffset=(0, 1.4, 0))
+    return man, cam
+
+
+def place_forklift(world):
+    """The forklift of mission 5 waits at the barrel yard with its forks down; set 3 ("LoaderControls")
+    lifts and lowers them while held."""
+    yard = places.place("Barrel Yard")
+    forklift = world.cars[6]
+    forklift.position = list(yard.position)
+    forklift.rotation = [0, yard.heading, 0]
+    lane_ground(world, PlaceAt(along(yard, -20), yard.heading, yard.name), 40, 40)
+    forks(forklift, 3, lift_buttons=world.controls[3])
+
+
 def place(world):
+    place_forklift(world)
+    place_walker(world)
     place_cargo_runs(world)
