@@ -100,6 +100,23 @@ TEST_F(CargoRuns, MissionThirteenIsWonByTheExcavatorAfterTheFiveCrates) {
     EXPECT_NE(run.out.find("outcome=time-over"), std::string::npos) << run.out;
 }
 
+// Missions 11 and 12 start their dumper's unloading when the countdown starts; missions 2 and 3,
+// which share their groups, leave it alone.
+TEST_F(CargoRuns, TheDumpersUnloadAtTheStartOfElevenAndTwelveOnly) {
+    struct Case {
+        int level;
+        int handovers;  // 11 fades twice, as each of its two scalings starts a fade
+    };
+    for (Case c : {Case{11, 2}, Case{12, 1}, Case{2, 0}, Case{3, 0}}) {
+        SCOPED_TRACE(c.level);
+        rrtest::BinaryRun run = play(c.level, "0.5 tap OkBtn\n", std::to_string(c.level), {"--seconds", "20"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(count(run.out, "event: unloading started"), c.handovers ? 1 : 0) << run.out;
+        EXPECT_EQ(count(run.out, "event: unloading done"), c.handovers);
+        EXPECT_EQ(count(run.out, "event: audio resumed"), c.handovers ? 1 : 0);
+    }
+}
+
 TEST_F(CargoRuns, WithoutDrivingTheCountdownEndsIt) {
     for (int level : {15, 17}) {
         SCOPED_TRACE(level);

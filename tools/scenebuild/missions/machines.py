@@ -354,7 +354,80 @@ def place_forklift(world):
     forks(forklift, 3, lift_buttons=world.controls[3])
 
 
+# ---- missions 11 and 12: the dumper's unloading, then the truck ----
+
+def dumper(world, level, group_number, bay_name, goal_name, *, fills):
+    """The dumper of mission 11 (tips its load onto a heap) or 12 (empties into the depot tank),
+    with the truck of the mission's next part beside it. Its unloading starts by a scene event when
+    the countdown starts (the mission's group comes on); then damperdust does the rest."""
+    s = scene2()
+    group = world.levels[group_number]
+    bay = places.place(bay_name)
+    lane_ground(world, PlaceAt(along(bay, -20), bay.heading, bay.name), 50, 40)
+    here = PlaceAt(bay.position, bay.heading)
+    unit = group.child(f"Dumper {level}", position=bay.position, rotation=(0, bay.heading, 0))
+    part(unit, "Chassis", "dumper/chassis", (0, 0.9, 0), (2.4, 1.2, 6), rgb(0.30, 0.32, 0.35))
+    hinge = unit.child("Body Hinge", position=(1.2, 1.5, 0))  # along the right-hand edge: it tips sideways
+    part(hinge, "Body", "dumper/body", (-1.2, 0.8, 0), (2.4, 1.6, 5.4), rgb(0.85, 0.55, 0.15))
+    gate = hinge.child("Side Gate", position=(0, 1.6, 0))
+    s.box(gate, "Gate Panel", (0, -0.8, 0), (0.1, 1.6, 5.4), rgb(0.75, 0.45, 0.10), collider=False)
+    load = hinge.child("Load", position=(-1.2, 0.2, 0))
+    s.box(load, "Load Shape", (0, 0.6, 0), (2.2, 1.2, 5.2), CRATE if not fills else rgb(0.1, 0.1, 0.1),
+          collider=False)
+    part(unit, "Ram", "dumper/jack", (0.3, 1.2, 0), (0.25, 1.0, 0.25), DARK).component("jack")
+    sign = s.box(group, f"Unload Sign {level}", along(here, 0, up=5), (2, 0.6, 0.1), rgb(0.95, 0.85, 0.1),
+                 collider=False, rotation=(0, bay.heading, 0))
+    # What it pours grows beside it: a heap, or the level in the depot tank.
+    receiving = group.child(f"Received {level}", position=along(here, 0, side=5), scale=(1, 0, 1), active=False)
+    if fills:
+        s.box(group, "Depot Tank", along(here, 0, side=5, up=1.5), (3.2, 3, 3.2), rgb(0.8, 0.8, 0.82, 0.35),
+              collider=False)
+        s.box(receiving, "Tank Level", (0, 500, 0), (3, 1000, 3), rgb(0.1, 0.1, 0.1), collider=False)
+        particles = group.child(f"Oil Stream {level}", position=along(here, 0, side=3, up=2), active=False)
+        particles.component("ParticleSystem", startColor=rgb(0.1, 0.1, 0.1, 0.9), emissionRate=40)
+    else:
+        s.box(receiving, "Heap Shape", (0, 0.5, 0), (3, 1, 5), CRATE, collider=False)
+        particles = group.child(f"Tip Dust {level}", position=along(here, 0, side=4, up=1))
+        particles.component("ParticleSystem", playOnAwake=False, startColor=rgb(0.55, 0.45, 0.3, 0.8))
+
+    # The truck of the next part, off until the fade; mission 11 makes its body dynamic then.
+    car = s.road_vehicle(group, f"Truck {level}", along(here, 12), bay.heading, (2.6, 3, 8), rgb(0.2, 0.55, 0.3),
+                         mass=5000, engine=10000, brake=25000, top_speed=80, reverse_speed=15)
+    for kind, values in car.components:
+        if kind == "Rigidbody":
+            values["isKinematic"] = not fills
+    cam = group.child(f"Truck Camera {level}", active=False)
+    cam.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), fieldOfView=60)
+    cam.component("VehicleCamera", target=car, distance=14, height=6)
+    goal = places.place(goal_name)
+    stop = s.box(group, f"Truck Goal {level}", (goal.position[0], goal.position[1] + 6, goal.position[2]), (2, 2, 2),
+                 rgb(0.2, 0.9, 0.3, 0.7), collider=False, active=False)
+    stop.component("MinimapIcon", color=rgb(0.2, 0.9, 0.3), size=3, iconName="goal")
+    stop1 = s.box(group, f"Truck Route {level}", along(here, 30, up=4), (1, 1, 1), rgb(0.2, 0.9, 0.3, 0.7),
+                  collider=False, active=False)
+    route = s.box(group, f"Truck Arrow {level}", along(here, 18, up=4.5), (0.6, 0.6, 1.5), rgb(0.95, 0.55, 0.1),
+                  collider=False, active=False)
+    hint_group = world.hud.child(f"Drive Hints {level}", layer=s.UI_LAYER)
+    hints = [s.text(hint_group, f"Drive Hint {level} {k}", (0, 3.0 - 0.6 * k), caption, s.HUD_DEPTH + 1,
+                    font_size=26) for k, caption in enumerate(["UNLOADED!", "DRIVE THE TRUCK", "TO THE MARKER"])]
+    for h in hints:
+        h.scale = [0, 0, 0]  # shown by scaling when the truck's part begins
+    extras = [s.box(group, f"Next Part Prop {level} {k}", along(here, 8, side=-4 + 2 * k, up=0.5), (0.5, 1, 0.5),
+                    rgb(0.95, 0.45, 0.1), collider=False, active=False) for k in range(4)]
+    controls = [hinge, gate, load, sign, world.controls[2], hints[0], hints[1], hints[2], route, receiving,
+                extras[0], extras[1], extras[2], extras[3]]
+    unloader = group.child(f"Unloader {level}")
+    su1 = s.box(group, f"Tank Valve {level}", along(here, 0, side=3.5, up=3.2), (0.4, 0.4, 0.4), rgb(0.9, 0.1, 0.1),
+                collider=False, active=False) if fills else None
+    unloader.component("damperdust", controls=controls, fadeImg=world.fade, car=car, cam=cam, map=world.minimap,
+                       stop=stop, stop1=stop1, dus=unit, su1=su1, particles=particles)
+    unloader.component("levelevent", levels=[level], target=unloader, operation="dust", delay=0.5)
+    return unloader, car
+
+
 def place(world):
+    dumper(world, 11, 2, "City Unloading Bay", "Tycoon's Place", fills=False)
+    dumper(world, 12, 3, "Depot Tank Bay", "Crane Trailer Bay", fills=True)
     place_forklift(world)
     place_walker(world)
     place_cargo_runs(world)
