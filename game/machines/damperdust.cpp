@@ -2,7 +2,6 @@
 
 #include "game/machines/machine_parts.h"
 #include "game/state/GameManager.h"
-#include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/events.h"
 #include "platform/core/registry.h"
@@ -10,7 +9,6 @@
 #include "platform/graphics/particle_system.h"
 #include "platform/packages/minimap/minimap.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/ui/fade.h"
 
 namespace rr::game {
 
@@ -75,51 +73,23 @@ void damperdust::dust3() {
 }
 
 void damperdust::fadeOut() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy,
-                      .step = 0.5f,
-                      .wait = 0.05f,
-                      .hold = 0.2f,
-                      .direction = FadeDirection::ToOpaque,
-                      .beforeEach =
-                          [this] {
-                              setAudioPaused(world(), true);
-                              machines::show(fadeImg.get());
-                          },
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = GameManager::Instance();
-                              if (fills(gm.i_CurrentLevel)) {
-                                  gm.count = 2;
-                                  lifterun();
-                              } else if (pours(gm.i_CurrentLevel)) {
-                                  lifterun();
-                              }
-                              fadeIn();
-                          }});
+    machines::fadeToBlack(*this, fadeImg, tranparancy, 0.05f, [this] {
+        GameManager& gm = GameManager::Instance();
+        if (fills(gm.i_CurrentLevel)) {
+            gm.count = 2;
+            lifterun();
+        } else if (pours(gm.i_CurrentLevel)) {
+            lifterun();
+        }
+        fadeIn();
+    });
 }
 
 void damperdust::fadeIn() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy1,
-                      .step = 0.5f,
-                      .wait = 0.05f,
-                      .direction = FadeDirection::ToClear,
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = GameManager::Instance();
-                              if (!gm.FadeProcess) {
-                                  gm.FadeProcess = true;
-                                  tranparancy = 0;
-                                  tranparancy1 = 1.0f;
-                              }
-                              machines::hide(fadeImg.get());
-                              if (pours(gm.i_CurrentLevel) || fills(gm.i_CurrentLevel)) {
-                                  machines::showPauseButton(world());
-                                  object().setActive(false);
-                                  setAudioPaused(world(), false);
-                              }
-                          }});
+    machines::fadeToClear(*this, fadeImg, tranparancy, tranparancy1, [this] {
+        const int level = GameManager::Instance().i_CurrentLevel;
+        if (pours(level) || fills(level)) machines::endStage(*this);
+    });
 }
 
 void damperdust::lifterun() {
@@ -181,43 +151,6 @@ void damperdust::lifterun() {
     }
 }
 
-// ---- jacks ----
-
-namespace {
-
-struct JackRow {
-    float top, delay, bottom;
-};
-
-JackRow jackRow(int level) { return level == 3 ? JackRow{-0.5f, 0.5f, -1.45f} : JackRow{-0.5f, 0.5f, -1.4f}; }
-
-JackRow jack1Row(int level) {
-    if (level == 7) return {0.7f, 0.2f, -0.2f};
-    if (level == 6) return {-0.2f, 0.2f, -1.3f};
-    return {-0.5f, 0.3f, -1.25f};
-}
-
-void moveJack(Behaviour& j, float y, float delay, const char* next) {
-    machines::startMotion(&j.object(), {.kind = TweenKind::Move, .y = y, .speed = 3, .delay = delay,
-                                        .onComplete = next, .completionOn = &j.object()});
-}
-
-}  // namespace
-
-void jack::startMoving() {
-    JackRow r = jackRow(GameManager::Instance().i_CurrentLevel);
-    moveJack(*this, r.top, r.delay, "moveDown");
-}
-
-void jack::moveDown() { moveJack(*this, jackRow(GameManager::Instance().i_CurrentLevel).bottom, 0, "startMoving"); }
-
-void jack1::startMoving() {
-    JackRow r = jack1Row(GameManager::Instance().i_CurrentLevel);
-    moveJack(*this, r.top, r.delay, "moveDown");
-}
-
-void jack1::moveDown() { moveJack(*this, jack1Row(GameManager::Instance().i_CurrentLevel).bottom, 0, "startMoving"); }
-
 RR_REGISTER(damperdust, [](auto& c) {
     c.field("controls", &damperdust::controls);
     c.field("fadeImg", &damperdust::fadeImg);
@@ -238,16 +171,6 @@ RR_REGISTER(damperdust, [](auto& c) {
     c.op("fadeOut", &damperdust::fadeOut);
     c.op("fadeIn", &damperdust::fadeIn);
     c.op("lifterun", &damperdust::lifterun);
-});
-
-RR_REGISTER(jack, [](auto& c) {
-    c.op("startMoving", &jack::startMoving);
-    c.op("moveDown", &jack::moveDown);
-});
-
-RR_REGISTER(jack1, [](auto& c) {
-    c.op("startMoving", &jack1::startMoving);
-    c.op("moveDown", &jack1::moveDown);
 });
 
 }  // namespace rr::game

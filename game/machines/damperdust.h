@@ -34,19 +34,4 @@ public:
     static bool fills(int level) { return level == 3 || level == 12; }   // fills a receiving tank
 };
 
-// Hydraulic jacks and the like: up and down between two heights for as long as they live.
-class jack : public Behaviour {
-public:
-    void start() override { startMoving(); }
-    void startMoving();
-    void moveDown();
-};
-
-class jack1 : public Behaviour {
-public:
-    void start() override { startMoving(); }
-    void startMoving();
-    void moveDown();
-};
-
 }  // namespace rr::game

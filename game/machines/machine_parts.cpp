@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "game/mission/GameController.h"
+#include "game/state/GameManager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/drawable.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/fade.h"
 #include "platform/ui/toolkit2d.h"
 
 namespace rr::game::machines {
@@ -74,6 +77,49 @@ void resumeMotion(Object* part) {
 
 void stopMotion(Object* part) {
     if (part) part->world().tweens().stop(*part);
+}
+
+void fadeToBlack(Behaviour& owner, const Ref<Object>& image, float& opacity, float stepWait,
+                 std::function<void()> behind) {
+    startFade(owner, {.image = image,
+                      .opacity = &opacity,
+                      .step = 0.5f,
+                      .wait = stepWait,
+                      .hold = 0.2f,
+                      .direction = FadeDirection::ToOpaque,
+                      .beforeEach =
+                          [&owner, image] {
+                              setAudioPaused(owner.world(), true);
+                              show(image.get());
+                          },
+                      .atEnd = std::move(behind)});
+}
+
+void fadeToClear(Behaviour& owner, const Ref<Object>& image, float& outOpacity, float& inOpacity,
+                 std::function<void()> cleared) {
+    startFade(owner, {.image = image,
+                      .opacity = &inOpacity,
+                      .step = 0.5f,
+                      .wait = 0.05f,
+                      .direction = FadeDirection::ToClear,
+                      .atEnd =
+                          [image, &outOpacity, &inOpacity, cleared = std::move(cleared)] {
+                              GameManager& gm = GameManager::Instance();
+                              // Only the mission's first completed fade resets the opacities.
+                              if (!gm.FadeProcess) {
+                                  gm.FadeProcess = true;
+                                  outOpacity = 0;
+                                  inOpacity = 1.0f;
+                              }
+                              hide(image.get());
+                              if (cleared) cleared();
+                          }});
+}
+
+void endStage(Behaviour& owner) {
+    showPauseButton(owner.world());
+    owner.object().setActive(false);
+    setAudioPaused(owner.world(), false);
 }
 
 void confirmFinish(const Behaviour& by) {

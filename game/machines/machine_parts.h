@@ -2,6 +2,7 @@
 // What the machines' behaviours do to the scene objects their arrays name: switch them on and off,
 // scale them, tween them. A missing entry makes only that one step do nothing (noted in the log).
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -35,6 +36,18 @@ void startMotion(Object* part, const PartMotion& motion);
 void pauseMotion(Object* part);
 void resumeMotion(Object* part);
 void stopMotion(Object* part);
+
+// The machines' screen fade: to black in steps of 0.5 (`stepWait` before each, all game audio
+// paused and the image shown first), held 0.2 s, then `behind` (the switch hidden by the dark);
+// and back to clear in steps of 0.5 every 0.05 s, after which the mission's first completed fade
+// resets both opacities, the image is hidden and `cleared` runs.
+void fadeToBlack(Behaviour& owner, const Ref<Object>& image, float& opacity, float stepWait,
+                 std::function<void()> behind);
+void fadeToClear(Behaviour& owner, const Ref<Object>& image, float& outOpacity, float& inOpacity,
+                 std::function<void()> cleared);
+// What the fade-in of a stage switch ends with: the pause button back, the behaviour's object
+// switched off (its work is done) and the game audio resumed.
+void endStage(Behaviour& owner);
 
 // The finish step's end: the finish confirmation of the mission controller on "GamePlay".
 void confirmFinish(const Behaviour& by);

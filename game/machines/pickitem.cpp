@@ -6,13 +6,11 @@
 #include "game/machines/machine_parts.h"
 #include "game/mission/mission_interface.h"
 #include "game/state/GameManager.h"
-#include "platform/audio/audio_system.h"
 #include "platform/core/events.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/packages/vehicle/vehicle_settings.h"
 #include "platform/physics/collider.h"
-#include "platform/ui/fade.h"
 
 namespace rr::game {
 
@@ -143,50 +141,21 @@ void pickitem::completionCheck() {
 }
 
 void pickitem::fadeOut() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy,
-                      .step = 0.5f,
-                      .wait = 0.1f,
-                      .hold = 0.2f,
-                      .direction = FadeDirection::ToOpaque,
-                      .beforeEach =
-                          [this] {
-                              setAudioPaused(world(), true);
-                              show(fadeImg.get());
-                          },
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = GameManager::Instance();
-                              if (endsInLiftPhase(gm.i_CurrentLevel)) {
-                                  vehicle::setUseSteeringWheel(false);
-                                  gm.i = 1;
-                                  lifterun();
-                              }
-                              fadeIn();
-                          }});
+    machines::fadeToBlack(*this, fadeImg, tranparancy, 0.1f, [this] {
+        GameManager& gm = GameManager::Instance();
+        if (endsInLiftPhase(gm.i_CurrentLevel)) {
+            vehicle::setUseSteeringWheel(false);
+            gm.i = 1;
+            lifterun();
+        }
+        fadeIn();
+    });
 }
 
 void pickitem::fadeIn() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy1,
-                      .step = 0.5f,
-                      .wait = 0.05f,
-                      .direction = FadeDirection::ToClear,
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = GameManager::Instance();
-                              if (!gm.FadeProcess) {
-                                  gm.FadeProcess = true;
-                                  tranparancy = 0;
-                                  tranparancy1 = 1.0f;
-                              }
-                              hide(fadeImg.get());
-                              if (endsInLiftPhase(gm.i_CurrentLevel)) {
-                                  machines::showPauseButton(world());
-                                  object().setActive(false);
-                                  setAudioPaused(world(), false);
-                              }
-                          }});
+    machines::fadeToClear(*this, fadeImg, tranparancy, tranparancy1, [this] {
+        if (endsInLiftPhase(GameManager::Instance().i_CurrentLevel)) machines::endStage(*this);
+    });
 }
 
 void pickitem::lifterun() {

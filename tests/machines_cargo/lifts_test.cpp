@@ -8,6 +8,7 @@
 #include "game/machines/load.h"
 #include "machine_fixture.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
+#include "platform/scene/scene_lint.h"
 
 namespace {
 
@@ -189,6 +190,24 @@ TEST_F(LiftTest, GearLeverBands) {
     bar->setValueWithoutNotify(0.9f);
     gear->down();
     EXPECT_EQ(gm().Gera, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The linter names a machine whose arrays are shorter than its tables reach.
+TEST(MachineLint, ShortArraysAreSceneErrors) {
+    const char* scene = R"({"scene": 2, "objects": [
+        {"name": "Cargo Trigger", "components": [{"type": "pickitem", "obj11": [null, null]}]},
+        {"name": "Unloader", "components": [{"type": "damperdust"},
+                                            {"type": "levelevent", "target": {"ref": "Unloader"}, "operation": "dusting"}]}]})";
+    rr::LintReport report = rr::SceneLint::global().lintText(2, scene, "short.json");
+    std::string text = report.text();
+    EXPECT_NE(text.find("Cargo Trigger: pickitem `obj11` has 2 entries, needs at least 14"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cargo Trigger: pickitem `activ1` has 0 entries"), std::string::npos);
+    EXPECT_NE(text.find("Unloader: damperdust `controls` has 0 entries"), std::string::npos);
+    EXPECT_NE(text.find("dusting"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/machines/damperdust.h"
+#include "game/machines/jack.h"
 #include "machine_fixture.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/packages/minimap/minimap.h"

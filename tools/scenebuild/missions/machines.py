@@ -39,11 +39,11 @@ def scene2():
     return s
 
 
-def part(parent, name, model, position, size, colour, **options):
-    """A visible part: the model when its file exists (its origin is the pivot), else a box of
-    `size` centred on the position."""
+def part(parent, name, model, position, size, colour, model_scale=1, **options):
+    """A visible part: the model when its file exists (its origin is the pivot; `model_scale`
+    undoes a scaled parent), else a box of `size` centred on the position."""
     if os.path.exists(os.path.join(MODELS, model + ".obj")):
-        o = parent.child(name, position=position, **options)
+        o = parent.child(name, position=position, scale=(model_scale,) * 3 if model_scale != 1 else None, **options)
         o.component("MeshRenderer", meshName=model, color=colour)
         return o
     return scene2().box(parent, name, position, size, colour, collider=False, **options)
@@ -79,16 +79,18 @@ def trigger(parent, name, position, size, *, tag, colour=None, model=None, activ
 
 
 def cargo_vehicle(group, name, start, kind):
-    """The mission's own vehicle at the start of its lane, active with its mission's group."""
+    """The mission's own vehicle at the start of its lane, active with its mission's group, and
+    where carried cargo rides on it: (parent, position, scale) of a cargo of about a metre."""
     s = scene2()
     if kind == "forklift":
         car = s.road_vehicle(group, name, start.position, start.heading, (1.6, 2, 3), ORANGE, radius=0.35,
                              mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40)
-        bed = (0, 0.9, 2.0)   # where carried cargo rides: on the forks
+        # On the forks, whose carriage is scaled four times.
+        bed = (forks(car, 3), (0, 0.14, 0.15), 0.25)
     else:
         car = s.road_vehicle(group, name, start.position, start.heading, (2.2, 2.2, 5.5), rgb(0.25, 0.45, 0.75),
                              mass=2200, engine=7000, brake=16000, top_speed=60, reverse_speed=15)
-        bed = (0, 2.1, -1.2)  # on the load bed
+        bed = (car, (0, 2.1, -1.2), 1)  # on the load bed
     car.active = True
     return car, bed
 
@@ -109,8 +111,9 @@ def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model
                                           tag="Collect", colour=cargo_colour, model=cargo_model,
                                           rotation=(0, start.heading, 0))
         if carried not in carried_made:
-            carried_made[carried] = part(car, f"Carried Cargo {carried}", cargo_model, bed, (1.1, 1.1, 1.1),
-                                         cargo_colour, active=False)
+            holder, at, k = bed
+            carried_made[carried] = part(holder, f"Carried Cargo {carried}", cargo_model, at,
+                                         (1.1 * k, 1.1 * k, 1.1 * k), cargo_colour, model_scale=k, active=False)
         arrays["obj12"][carried] = carried_made[carried]
         arrays["stops1"][shown] = trigger(group, drop, along(start, at_drop, up=0.5), (5, 1, 3), tag="Drop",
                                           colour=DROP, active=False, rotation=(0, start.heading, 0))
@@ -138,13 +141,13 @@ def market_stand_in(label, distance):
 
 def machine_buttons(world, name, buttons):
     """A group of on-screen buttons, hidden (scale 0) until its mission shows it. Each button is
-    (name, caption, position, bindings on press, bindings on release); the caption's first letter
-    is no key of its own."""
+    (name, caption, position, bindings on press, bindings on release, key)."""
     s = scene2()
     group = world.interface.child(name, layer=s.UI_LAYER, scale=(0, 0, 0))
-    for button_name, caption, position, press, release in buttons:
+    for button_name, caption, position, press, release, key in buttons:
         b = s.button(group, button_name, position, caption, s.HUD_DEPTH + 1, bindings=release, size=(1.4, 1.4),
                      colour=rgb(1, 1, 1, 0.6), font_size=24)
+        b.component("KeyShortcut", key=key)
         for kind, values in b.components:
             if kind == "Button":
                 values["onPress"] = [list(x) for x in press]
@@ -216,17 +219,17 @@ def excavator_controls(world, name, ex):
     sets `up`, and letting go clears both."""
     root, lift = ex.root, ex.lift
     cab = machine_buttons(world, name + " Cab", [
-        ("ExcavatorLeftBtn", "CAB <", (-7.6, 1.8), [(root, "leftTurn")], [(root, "pauseTurn")]),
-        ("ExcavatorRightBtn", "CAB >", (-5.9, 1.8), [(root, "rightTurn")], [(root, "pauseTurn")])])
+        ("ExcavatorLeftBtn", "CAB <", (-7.6, 1.8), [(root, "leftTurn")], [(root, "pauseTurn")], "q"),
+        ("ExcavatorRightBtn", "CAB >", (-5.9, 1.8), [(root, "rightTurn")], [(root, "pauseTurn")], "e")])
     arm = machine_buttons(world, name + " Arm", [
-        ("ExcavatorDigBtn", "DIG", (7.6, 1.8), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")]),
-        ("ExcavatorLiftBtn", "LIFT", (7.6, 0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")])])
+        ("ExcavatorDigBtn", "DIG", (7.6, 1.8), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")], "f"),
+        ("ExcavatorLiftBtn", "LIFT", (7.6, 0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")], "r")])
     hand = machine_buttons(world, name + " Hand", [
-        ("ExcavatorHandUpBtn", "HAND+", (-7.6, 0.2), [(root, "handUp")], [(root, "pauseHand")]),
-        ("ExcavatorHandDownBtn", "HAND-", (-5.9, 0.2), [(root, "handDown")], [(root, "pauseHand")])])
+        ("ExcavatorHandUpBtn", "HAND+", (-7.6, 0.2), [(root, "handUp")], [(root, "pauseHand")], "t"),
+        ("ExcavatorHandDownBtn", "HAND-", (-5.9, 0.2), [(root, "handDown")], [(root, "pauseHand")], "g")])
     fingers = machine_buttons(world, name + " Bucket", [
-        ("ExcavatorOpenBtn", "OPEN", (5.9, 1.8), [(root, "fingersUp")], [(root, "pauseFingers")]),
-        ("ExcavatorCloseBtn", "CLOSE", (5.9, 0.2), [(root, "fingersDown")], [(root, "pauseFingers")])])
+        ("ExcavatorOpenBtn", "OPEN", (5.9, 1.8), [(root, "fingersUp")], [(root, "pauseFingers")], "y"),
+        ("ExcavatorCloseBtn", "CLOSE", (5.9, 0.2), [(root, "fingersDown")], [(root, "pauseFingers")], "h")])
     return cab, arm, hand, fingers
 
 
@@ -310,7 +313,8 @@ def forks(car, length, *, lift_buttons=None):
     part(car, "Mast", "forklift/mast", (0, 1.5, front - 0.05), (1.2, 2.6, 0.12), DARK)
     carriage = car.child("Fork Carriage", position=(0, 0, front + 0.1), scale=(4, 4, 4))
     fork = carriage.child("Forks", position=(0, 0.05, 0))
-    part(fork, "Fork Blades", "forklift/forks", (0, 0, 0.15), (0.28, 0.02, 0.3), rgb(0.3, 0.3, 0.32))
+    part(fork, "Fork Blades", "forklift/forks", (0, 0, 0.15), (0.28, 0.02, 0.3), rgb(0.3, 0.3, 0.32),
+         model_scale=0.25)
     if lift_buttons is not None:
         fork.component("lifterControls")
         for b in lift_buttons.children:
@@ -319,6 +323,8 @@ def forks(car, length, *, lift_buttons=None):
                 if kind == "Button" and operation:
                     values["onPress"] = [[fork, operation]]
                     values["onRelease"] = [[fork, "lifterstop"]]
+            if operation:
+                b.component("KeyShortcut", key="r" if operation == "lifterup" else "f")
     return fork
 
 
