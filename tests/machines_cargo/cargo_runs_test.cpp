@@ -118,9 +118,12 @@ TEST_F(CargoRuns, TheDumpersUnloadAtTheStartOfElevenAndTwelveOnly) {
 }
 
 TEST_F(CargoRuns, WithoutDrivingTheCountdownEndsIt) {
-    for (int level : {15, 17}) {
+    // Missions 11 and 12 too: their finish waits for the objectives' trigger on the truck.
+    for (auto [level, countdown] : {std::pair{14, 130}, std::pair{15, 50}, std::pair{16, 55}, std::pair{17, 60},
+                                    std::pair{11, 260}, std::pair{12, 155}}) {
         SCOPED_TRACE(level);
-        rrtest::BinaryRun run = play(level, "0.5 tap OkBtn\n", std::to_string(level), {"--seconds", "64"});
+        rrtest::BinaryRun run = play(level, "0.5 tap OkBtn\n", std::to_string(level),
+                                     {"--seconds", std::to_string(countdown + 4)});
         EXPECT_NE(run.out.find("result: level=" + std::to_string(level) + " outcome=time-over"), std::string::npos)
             << run.out;
         EXPECT_EQ(count(run.out, "event: cargo delivered"), 0);

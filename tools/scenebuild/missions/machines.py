@@ -356,7 +356,8 @@ def place_forklift(world):
     forklift = world.cars[6]
     forklift.position = list(yard.position)
     forklift.rotation = [0, yard.heading, 0]
-    lane_ground(world, PlaceAt(along(yard, -20), yard.heading, yard.name), 40, 40)
+    # The yard reaches west to where the walker starts.
+    lane_ground(world, PlaceAt(along(yard, -20), yard.heading, yard.name), 40, 60)
     forks(forklift, 3, lift_buttons=world.controls[3])
 
 
@@ -380,7 +381,10 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
     load = hinge.child("Load", position=(-1.2, 0.2, 0))
     s.box(load, "Load Shape", (0, 0.6, 0), (2.2, 1.2, 5.2), CRATE if not fills else rgb(0.1, 0.1, 0.1),
           collider=False)
-    part(unit, "Ram", "dumper/jack", (0.3, 1.2, 0), (0.25, 1.0, 0.25), DARK).component("jack")
+    # The hydraulic ram pumps between the jack's heights below its mount (0.5 to 1.45 m down).
+    ram = unit.child("Ram Mount", position=(0.3, 2.6, 0)).child("Ram Piston")
+    ram.component("jack")
+    part(ram, "Ram", "dumper/jack", (0, 0, 0), (0.25, 1.0, 0.25), DARK)
     sign = s.box(group, f"Unload Sign {level}", along(here, 0, up=5), (2, 0.6, 0.1), rgb(0.95, 0.85, 0.1),
                  collider=False, rotation=(0, bay.heading, 0))
     # What it pours grows beside it: a heap, or the level in the depot tank.
