@@ -96,31 +96,29 @@ void pickitem::onTriggerStay(Collider& other) {
     auto& delivered = late ? activ1 : activ;
     const std::string& name = other.object().name();
 
-    for (const CargoRow& row : kCargo) {
-        if (row.level != level || row.pickup != name) continue;
-        if (other.compareTag("Collect") && !check) {
-            hide(entry(waiting, row.hidden, kOwner, late ? "obj11" : "obj"));
-            show(entry(carried, row.carried, kOwner, late ? "obj12" : "obj1"));
-            show(entry(markers, row.shown, kOwner, late ? "stops1" : "stops"));
-            check = true;
-            events::emit("cargo picked up", name);
-        }
-        break;
+    // The first row of the mission that names the body, as its cargo or as its drop zone.
+    auto firstRow = [level, &name](std::string_view CargoRow::*which) -> const CargoRow* {
+        for (const CargoRow& row : kCargo)
+            if (row.level == level && row.*which == name) return &row;
+        return nullptr;
+    };
+    if (const CargoRow* row = firstRow(&CargoRow::pickup); row && other.compareTag("Collect") && !check) {
+        hide(entry(waiting, row->hidden, kOwner, late ? "obj11" : "obj"));
+        show(entry(carried, row->carried, kOwner, late ? "obj12" : "obj1"));
+        show(entry(markers, row->shown, kOwner, late ? "stops1" : "stops"));
+        check = true;
+        events::emit("cargo picked up", name);
     }
-    for (const CargoRow& row : kCargo) {
-        if (row.level != level || row.drop != name) continue;
-        if (other.compareTag("Drop")) {
-            ++i;
-            hide(entry(markers, row.shown, kOwner, late ? "stops1" : "stops"));
-            if (row.extra == Extra::ShowSecondCargo) show(entry(obj, 15, kOwner, "obj"));
-            hide(entry(carried, row.carried, kOwner, late ? "obj12" : "obj1"));
-            check = false;
-            if (row.extra == Extra::HideStandIn12) hide(entry(activ1, 12, kOwner, "activ1"));
-            if (row.extra == Extra::HideStandIn13) hide(entry(activ1, 13, kOwner, "activ1"));
-            show(entry(delivered, row.delivered, kOwner, late ? "activ1" : "activ"));
-            events::emit("cargo delivered", name + " " + std::to_string(i));
-        }
-        break;
+    if (const CargoRow* row = firstRow(&CargoRow::drop); row && other.compareTag("Drop")) {
+        ++i;
+        hide(entry(markers, row->shown, kOwner, late ? "stops1" : "stops"));
+        if (row->extra == Extra::ShowSecondCargo) show(entry(obj, 15, kOwner, "obj"));
+        hide(entry(carried, row->carried, kOwner, late ? "obj12" : "obj1"));
+        check = false;
+        if (row->extra == Extra::HideStandIn12) hide(entry(activ1, 12, kOwner, "activ1"));
+        if (row->extra == Extra::HideStandIn13) hide(entry(activ1, 13, kOwner, "activ1"));
+        show(entry(delivered, row->delivered, kOwner, late ? "activ1" : "activ"));
+        events::emit("cargo delivered", name + " " + std::to_string(i));
     }
     completionCheck();
 }
