@@ -56,6 +56,15 @@ _PLACES = [
     Place("Terrace Tanker Start", (781.2, TERRACE, 839.57), 180, "fixed: 8's second tanker"),
     Place("Terrace Fuel Station", (730, TERRACE, 770), 270, "7's fuel station nearby"),
     Place("Terrace Parking", (830, TERRACE, 800), 0, "7's park it back to the oil refinery"),
+    # -- the cargo runs of missions 13 to 17: each lane runs from its start along its heading --
+    Place("Dry Port Lift Yard", (150, PLAIN, 40), 90, "13's forklift: five crates to the racks, then the lift"),
+    Place("Port Crate Road", (-1480, HIGHWAY, 430), 270, "14's forklift: quay crates into the port sheds"),
+    Place("Warehouse Supply Road", (-520, PLAIN, -400), 0, "15's pickup: pallets into the city warehouse"),
+    Place("Market Lane", (-430, HIGHWAY, 525), 90, "16's van: gasoline cans from the barrel yard to the market stalls"),
+    Place("Refinery Drum Lane", (160, PLAIN, -110), 270, "17's truck: oil drums along the lower refinery to the rail rack"),
+    # -- the unloadings of missions 11 and 12 --
+    Place("City Unloading Bay", (-560, PLAIN, -60), 90, "11's dumper tips its load; its truck drives on"),
+    Place("Depot Tank Bay", (160, PLAIN, 200), 0, "12's tanker fills the depot tank; its truck drives on"),
     # -- the port and the sea (the sea battle) --
     Place("Port Quay", (-1560, HIGHWAY, 474), 270, "the quay, cranes and the player's boat"),
     Place("Cannon", (-1881, 6.37, 474), 270, "fixed: the cannon hand-over, on the breakwater"),
