@@ -12,6 +12,7 @@
 #include "platform/packages/ads/ad_service.h"
 #include "platform/packages/system/app_control.h"
 #include "platform/render/frame_stats.h"
+#include "platform/gamepad/gamepads.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
@@ -28,6 +29,9 @@ std::vector<std::string> helpLines(const World& world) {
         "Typing: goes to the selected text field; Backspace deletes",
         "Escape: back",
         "F5: full screen on / off; F1: this help",
+        "Pad: left stick steers; right trigger gas; left trigger brake, then reverse",
+        "Pad: A handbrake, or presses the button in focus; Start or B: back (pauses a mission)",
+        "Pad: D-pad moves the focus between buttons; LB / RB: previous / next button",
     };
     if (auto* ui = world.service<UiSystem>())
         for (const auto& [key, control] : ui->keyShortcuts())
@@ -107,6 +111,9 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         return static_cast<int>(ExitStatus::InternalError);
     }
     window->setHelpLines(helpLines(world));
+    // Scripted runs play their script alone: a pad left on the desk must not change them.
+    std::unique_ptr<Gamepads> pads;
+    if (!scripted) pads = std::make_unique<Gamepads>();
 
     // Scripted runs step at the fixed frame step so a script does the same every time; play
     // follows the wall clock (the game clock cuts hitches itself).
@@ -118,6 +125,7 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     for (unsigned long long k = 0; limit == 0 || k < limit; ++k) {
         if (!window->pumpInput(world)) break;
         player.feed(world.input(), k);
+        if (pads) pads->poll(world);
         auto now = std::chrono::steady_clock::now();
         float dt = scripted ? static_cast<float>(options.frameStep)
                             : std::chrono::duration<float>(now - last).count();
