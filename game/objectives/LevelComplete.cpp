@@ -42,6 +42,10 @@ void LevelComplete::handOverControls(bool toShip) {
     toShip ? c->shipcontrols() : c->toopcontrol();
 }
 
+void LevelComplete::markHit() {
+    if (controlshide* c = handOver(*this)) c->fire();
+}
+
 // Pushes the hit body up, switches its driving off and marks the hit with an explosion.
 void LevelComplete::wreck(const Collision& contact, Vec3 push) {
     Vec3 at = contact.contacts.empty() ? transform().position() : contact.contacts.front().point;
@@ -65,11 +69,11 @@ void LevelComplete::onCollisionEnter(const Collision& contact) {
             gm.gamewin = true;
             gm.timer += 5;
             handOverControls(gm.i == 1);
-            if (controlshide* c = handOver(*this)) c->fire();
+            markHit();
         } else if (level == 7 || level == 10) {
             if (gm.i == 1) {
                 handOverControls(true);
-                if (controlshide* c = handOver(*this)) c->fire();
+                markHit();
                 return;
             }
             Object* ship = find("passangership1");
@@ -87,7 +91,7 @@ void LevelComplete::onCollisionEnter(const Collision& contact) {
         gm.timer += 5;
         if (gm.i == 1) {
             handOverControls(true);
-            if (controlshide* c = handOver(*this)) c->fire();
+            markHit();
             return;
         }
         Object* second = find("passangership2");

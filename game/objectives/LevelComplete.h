@@ -14,6 +14,7 @@ public:
 private:
     void wreck(const Collision& contact, Vec3 push);
     void handOverControls(bool toShip);
+    void markHit();  // the hand-over's hit effect
 };
 
 }  // namespace rr::game

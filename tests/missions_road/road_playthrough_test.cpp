@@ -22,6 +22,7 @@ struct Playthrough {
     int seconds;
     const char* outcome;      // the result line's outcome
     const char* lastEvent;    // a moment the run must have passed
+    const char* never = nullptr;  // and one it must not have
 };
 
 class RoadMission : public ::testing::TestWithParam<Playthrough> {
@@ -48,6 +49,9 @@ TEST_P(RoadMission, EndsAsItsInputsDecide) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find(p.lastEvent), std::string::npos) << run.out;
+    if (p.never) {
+        EXPECT_EQ(run.out.find(p.never), std::string::npos) << run.out;
+    }
 }
 
 constexpr const char* kOkOnly = "0.5 tap OkBtn\n";
@@ -57,7 +61,7 @@ const Playthrough kRuns[] = {
     {"Mission4Won", 4,
      "0.5 tap OkBtn\n1 press GasPedal\n16 tap FillBtn\n28 press RightBtn\n30.1 release RightBtn\n"
      "49 press RightBtn\n49.15 release RightBtn\n",
-     80, "won", "event: stored key written LEVEL_5_LOCKED=0"},
+     80, "won", "event: stored key written LEVEL_5_LOCKED=0", "TimeOverDialog"},
     // Along the highway, a touch left at its end into the mechanic shop.
     {"Mission6Won", 6, "0.5 tap OkBtn\n1 press GasPedal\n22 press LeftBtn\n22.1 release LeftBtn\n", 60, "won",
      "event: stored key written LEVEL_7_LOCKED=0"},
@@ -65,10 +69,10 @@ const Playthrough kRuns[] = {
     {"Mission10Won", 10,
      "0.5 tap OkBtn\n1 press GasPedal\n12 press LeftBtn\n12.15 release LeftBtn\n27 press LeftBtn\n"
      "28.7 release LeftBtn\n",
-     70, "won", "event: dialog arrived GameCompleteDialog"},
+     70, "won", "event: dialog arrived GameCompleteDialog", "LEVEL_11_LOCKED"},
     // Off the highway onto the verge: the game-over dialog.
     {"Mission6OffTheRoad", 6, "0.5 tap OkBtn\n1 press GasPedal\n6 press RightBtn\n6.3 release RightBtn\n", 30,
-     "game-over", "event: hazard road"},
+     "game-over", "event: dialog arrived GameOverDialog", "LEVEL_7_LOCKED"},
     // No input after the briefing: each countdown runs out.
     {"Mission4TimeOver", 4, kOkOnly, 945, "time-over", "event: dialog arrived TimeOverDialog"},
     {"Mission6TimeOver", 6, kOkOnly, 185, "time-over", "event: dialog arrived TimeOverDialog"},

@@ -188,6 +188,11 @@ def place(world):
     oil_flow.component("MeshRenderer", primitive="cylinder", color=rgb(0.1, 0.08, 0.05))
     gauge_holder.component("fuel", Truck=truck, filling=gauge, controls=[
         gauge_holder, hose, stop1, world.minimap, canvas, oil_flow, truck, world.controls[4]])
+    # West of the straight road from the Dry Port to the Oil Rail, ground that is no road.
+    dry_port = named("Dry Port").position
+    verge4 = _volume(group4, "Verge", "road", at=(dry_port[0] - 14, dry_port[1] + GOAL_LIFT, 15), size=(6, 10, 90))
+    verge4.child("Look", position=(0, -GOAL_LIFT - dry_port[1] + 0.03, 0), scale=(6, 0.05, 90)).component(
+        "MeshRenderer", primitive="box", color=rgb(0.45, 0.35, 0.2))
     _ring(group4, "Ring Oil Rail", "Oil Rail", ring_sound)
     _ring(group4, "Ring Fuel Station", "South Fuel Station", ring_sound)
     group4.child("Route Arrow").component("arrrows", arrows=[point4, point41, point42], indicat=[pointer])
