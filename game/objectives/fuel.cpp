@@ -55,6 +55,8 @@ void fuel::controlon() {
 void fuel::wait() {
     const GameManager& gm = state();
     if (gm.gameover || gm.pause || gm.time) return;
+    // The countdown ran out while the finish was pending: its time-over dialog is the outcome.
+    if (gm.check1 == 1) return;
     showLevelComplete(*this);
 }
 

@@ -236,6 +236,23 @@ TEST_P(FuelGauge, AFullGaugeFinishesTheTrainMissions) {
     EXPECT_EQ(dialogIn("LevelCompleteDialog"), GetParam().finishes);
 }
 
+// The countdown running out in the 0.1 s between the full gauge and its finish: one dialog.
+TEST_F(Checkpoints, ATimeOutJustAfterTheGaugeFillsLeavesOneDialog) {
+    gm().i_CurrentLevel = 1;
+    Object* holder = object("holder");
+    Object* gauge = object("gauge", holder);
+    gauge->addComponent<rr::UiImage>()->setFillAmount(0.999f);
+    auto* tank = holder->addComponent<rr::game::fuel>();
+    tank->controls = {holder};
+    tank->filling = gauge;
+    frames(1);
+    countdown(1, 0.99f);  // below 1: the controller's next frame calls the time-out
+    run(2);
+    EXPECT_TRUE(tank->check);
+    EXPECT_TRUE(dialogIn("TimeOverDialog"));
+    EXPECT_FALSE(dialogIn("LevelCompleteDialog"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, FuelGauge, ::testing::Values(FuelCase{1, true}, FuelCase{9, true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 

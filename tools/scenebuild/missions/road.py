@@ -82,6 +82,17 @@ def _first_stop(marker, name, place, checkpoint, extra=()):
     return _stop(marker, checkpoint, extra)
 
 
+def _move_destination(group, to):
+    """The group's navigation target ("Destination", with its disc) onto the goal `to`: a stop shown
+    only in its stage, or the group itself where it stands at its goal."""
+    destination = next(c for c in group.children if c.name == "Destination")
+    destination.position = [0, 0, 0]
+    if to is not group:
+        group.children.remove(destination)
+        destination.parent = None
+        to.add(destination)
+
+
 def _truck_part(truck, name, position, size, colour, *, active=True):
     o = truck.child(name, position=position, scale=size, active=active)
     o.component("MeshRenderer", primitive="box", color=colour)
@@ -177,11 +188,7 @@ def place(world):
     stop1, point41 = _later_stop(group4, "Stop Fuel Station", "South Fuel Station", "Point41")
     stop2, point42 = _later_stop(group4, "Stop Factory", "Factory", "Point42")
     # The distance label of the mission follows its last goal, shown with it.
-    destination = next(c for c in group4.children if c.name == "Destination")
-    group4.children.remove(destination)
-    destination.parent = None
-    destination.position = [0, 0, 0]
-    stop2.add(destination)
+    _move_destination(group4, stop2)
     hose = group4.child("Oil Rail Hose", position=_at("Oil Rail", dx=4, dy=3), scale=(0.4, 0.4, 6), active=False)
     hose.component("MeshRenderer", primitive="box", color=rgb(0.1, 0.1, 0.1))
     oil_flow = group4.child("Oil Flow", position=_at("Oil Rail", dx=4, dy=5), scale=(0.8, 3, 0.8), active=False)
@@ -202,6 +209,7 @@ def place(world):
     group6.position = list(_at("Mechanic Shop"))
     stop4, _ = _first_stop(world.mapicon[2], "Stop Mechanic Shop", "Mechanic Shop", "Point6")
     _arrow_handler(group6, "Guidance", pointer)
+    _move_destination(group6, group6)
     origin6 = tuple(group6.position)
     _road_hazards(group6, origin6)
     highway = named("Highway Start").position
@@ -225,6 +233,7 @@ def place(world):
     group8.position = list(_at("Warehouse"))
     stop7, _ = _first_stop(world.mapicon[3], "Stop Warehouse", "Warehouse", "Point8")
     _arrow_handler(group8, "Guidance", pointer)
+    _move_destination(group8, group8)
 
     # ---- mission 10: the highway fuel station, then the dry port to the airport ----
     group10 = levels[10]
@@ -232,6 +241,7 @@ def place(world):
                         extra=["Collider17"])
     stop9, _ = _later_stop(group10, "Stop Airport", "Airport", "Point101", extra=["Collider17"])
     _arrow_handler(group10, "Guidance", pointer)
+    _move_destination(group10, stop9)
     _road_hazards(group10, (0, 0, 0))
     line2 = group10.child("Gate", position=(-100, 2.03, highway[2] - 12), scale=(6, 4, 0.5))
     line2.component("MeshRenderer", primitive="box", color=RED)
