@@ -139,12 +139,14 @@ def place(world):
     timer_text = next(c for c in world.hud.children if c.name == "TimerText")
 
     # ---- on the truck: the pointer, the cut-scene pieces, the sounds ----
-    pointer = truck.child("1", position=(0, 5.2, 0))
+    # A flat arrow over the cab: the follow camera sees it from behind and above.
+    pointer = truck.child("1", position=(0, 6, 0))
     arrow = pointer.child("Arrow")
-    arrow.child("Shaft", position=(0, 0, 0.6), scale=(0.25, 0.25, 1.6)).component(
+    arrow.child("Shaft", position=(0, 0, 0), scale=(0.6, 0.3, 2.6)).component(
         "MeshRenderer", primitive="box", color=ORANGE)
-    arrow.child("Head", position=(0, 0, 1.6), scale=(0.8, 0.25, 0.6)).component(
-        "MeshRenderer", primitive="box", color=ORANGE)
+    for side, yaw in (("Head Left", -40), ("Head Right", 40)):
+        arrow.child(side, position=(0.45 if yaw < 0 else -0.45, 0, 1.1), rotation=(0, yaw, 0),
+                    scale=(0.5, 0.3, 1.6)).component("MeshRenderer", primitive="box", color=ORANGE)
     # The cut-scenes show the truck at work: a hose to the pump, an unloading hose, the trailer's
     # valve, the airport's fuel line. They sit on the truck, so they show wherever it stops.
     anima = [
