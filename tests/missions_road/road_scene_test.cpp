@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, FirstGoals,
 
 struct NextGoal {
     int level;
-    Vec3 stop;      // where the truck is put: inside the stage's checkpoint
+    Vec3 stop;      // where the truck is put: inside the stage's checkpoint, just above its place
     Vec3 next;      // the next stage's goal
 };
 
@@ -107,8 +107,8 @@ TEST_P(NextGoals, TheGuidanceMovesOnWithTheStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, NextGoals,
-                         ::testing::Values(NextGoal{4, {70, 0.2f, -60}, {-120, 0, -200}},
-                                           NextGoal{10, {60, 0.2f, 455}, {380, 0, -220}}),
+                         ::testing::Values(NextGoal{4, {70, 1.9f, -60}, {-120, 0, -200}},
+                                           NextGoal{10, {60, 3.7f, 455}, {380, 0, -220}}),
                          [](const auto& info) { return "Mission" + std::to_string(info.param.level); });
 
 TEST_F(RoadScene, MissionEightWinsAtTheWarehouse) {
@@ -117,7 +117,7 @@ TEST_F(RoadScene, MissionEightWinsAtTheWarehouse) {
     ASSERT_NE(truck, nullptr);
     auto* body = truck->getComponent<rr::Rigidbody>();
     body->setKinematic(true);
-    truck->transform().setPosition({-520, 0.2f, -200});
+    truck->transform().setPosition({-520, 1.9f, -200});  // the city's height, 50 m north
     truck->transform().setEulerAngles({0, 180, 0});
     run(0.1f);
     body->setKinematic(false);
