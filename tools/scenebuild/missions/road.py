@@ -69,8 +69,10 @@ def _stop(obj, checkpoint, extra=()):
 
 
 def _later_stop(group, name, place, checkpoint, extra=()):
-    """A stop switched on by the stage before it, with its own minimap icon."""
-    stop = group.child(name, position=_local((0, 0, 0), _at(place)), active=False)
+    """A stop switched on by the stage before it, with its own minimap icon. Its group stands at
+    the origin, so the place's position is the stop's own."""
+    assert not group.position or not any(group.position), f"{group.name} is moved: place its stops locally"
+    stop = group.child(name, position=_at(place), active=False)
     stop.component("MinimapIcon", color=GOLD, size=2, iconName="marker")
     return _stop(stop, checkpoint, extra)
 
