@@ -294,8 +294,8 @@ def build():
         control_set(controls_root, "CraneControls", [
             ("CraneUpBtn", "UP", (7.6, 1.8)), ("CraneDownBtn", "DOWN", (7.6, 0.2)),
             ("CraneLeftBtn", "<", (-7.6, 0.2)), ("CraneRightBtn", ">", (-5.9, 0.2))]),
-        control_set(controls_root, "TruckControls", [
-            ("TruckHornBtn", "HORN", (-7.6, 1.8)), ("TruckLightsBtn", "LIGHT", (-7.6, 0.2))]),
+        # The tanker truck's: filled by the road missions (missions/road.py).
+        control_set(controls_root, "TruckControls", []),
         control_set(controls_root, "LoaderControls", [
             ("LoaderUpBtn", "LIFT", (5.9, 1.8)), ("LoaderDownBtn", "DROP", (5.9, 0.2))]),
         control_set(controls_root, "StageControls", [("UnloadBtn", "UNLOAD", (0, -3.6))]),
