@@ -29,6 +29,9 @@ struct Options {
     std::optional<unsigned long long> frames;
     std::optional<unsigned long long> benchFrames;
     bool fullscreen = false;
+    // The autopilot plays the mission; --record writes the run's inputs as a script.
+    bool autopilot = false;
+    std::filesystem::path record;          // empty: none
 };
 
 struct ParsedOptions {
@@ -45,6 +48,8 @@ std::string usage();
 // Without --seconds: the script's last input plus this, or kNoScriptSeconds without a script.
 inline constexpr double kAfterScriptSeconds = 1.0;
 inline constexpr double kNoScriptSeconds = 60.0;
+// With the autopilot and without --seconds: the longest a run lasts (it ends itself after the outcome).
+inline constexpr double kAutopilotSeconds = 900.0;
 
 // --content-dir, else $REFINERY_RUN_CONTENT, else the source tree's content/ folder.
 std::filesystem::path contentDirFor(const Options& options);

@@ -7,6 +7,7 @@
 
 #include "app/engine_setup.h"
 #include "app/headless.h"
+#include "app/input_feed.h"
 #include "app/launch_options.h"
 #include "platform/core/log.h"
 #include "platform/packages/ads/ad_service.h"
@@ -52,6 +53,8 @@ void reportContent(std::ostream& err, const std::vector<SceneError>& errors) {
 int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err) {
     const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames;
     const bool bench = options.benchFrames.has_value();
+    // The autopilot steps at the fixed frame step, as scripts do, so that its record replays.
+    const bool fixedStep = scripted || options.autopilot;
     resetQuitRequest();
 
     // A screenshot or a bench needs no display of the user's: draw on a virtual one.
@@ -82,12 +85,12 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
 
     // In the window an advert stays until the player closes it.
     ads::AdServiceConfig adverts;
-    adverts.shownSeconds = scripted ? 2 : -1;
+    adverts.shownSeconds = fixedStep ? 2 : -1;
     ads::AdService::instance().reset(adverts);
 
     // Scripted window runs print what happened, as headless runs do.
     std::optional<EventReport> report;
-    if (scripted) report.emplace(out);
+    if (fixedStep) report.emplace(out);
 
     std::vector<SceneError> errors;
     if (!engine->scenes().loadNow(options.scene, &errors)) {
@@ -111,15 +114,17 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     // Scripted runs step at the fixed frame step so a script does the same every time; play
     // follows the wall clock (the game clock cuts hitches itself).
     const unsigned long long limit = options.benchFrames ? *options.benchFrames : options.frames.value_or(0);
-    ScriptPlayer player(script, options.frameStep);
+    InputFeed feed(world, options, script);
     render::FrameStats stats;
     auto last = std::chrono::steady_clock::now();
     int status = static_cast<int>(ExitStatus::Ok);
+    unsigned long long framesRun = 0;
     for (unsigned long long k = 0; limit == 0 || k < limit; ++k) {
         if (!window->pumpInput(world)) break;
-        player.feed(world.input(), k);
+        feed.beforeFrame(k, limit != 0 && k + 1 == limit);
+        framesRun = k + 1;
         auto now = std::chrono::steady_clock::now();
-        float dt = scripted ? static_cast<float>(options.frameStep)
+        float dt = fixedStep ? static_cast<float>(options.frameStep)
                             : std::chrono::duration<float>(now - last).count();
         last = now;
         stats.begin();
@@ -144,6 +149,9 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         }
     }
     if (bench) out << stats.report() << std::endl;
+    feed.endOfRun(framesRun);
+    if (!feed.writeRecord(err) && status == static_cast<int>(ExitStatus::Ok))
+        status = static_cast<int>(ExitStatus::InternalError);
     if (report) out << report->resultLine(gameStateLevel()) << std::endl;
     // The window goes before the world it mirrors, and both before the display they are drawn on.
     window.reset();
