@@ -39,8 +39,8 @@ protected:
 TEST_F(NavigationTest, APathGoesRoundTheWallOverTheYardsTop) {
     const NavMesh& mesh = walkers();
     ASSERT_FALSE(mesh.empty());
-    EXPECT_GT(mesh.stats().polygons, 0);
     NavPath path = mesh.findPath({0, 0, -10}, {0, 0, 10});
+    EXPECT_GT(mesh.stats().polygons, 0);
     ASSERT_GE(path.corners.size(), 3u);
     EXPECT_TRUE(path.complete);
     EXPECT_NEAR(flat(path.corners.front(), {0, 0, -10}), 0, 0.5f);
@@ -104,6 +104,23 @@ TEST_F(NavigationTest, TheMeshIsBuiltOnceAndAgainAfterARebuildOrASceneUnload) {
     EXPECT_FALSE(walkers().findPath({0, 0, 15}, {0, 0, 25}).complete);
     world.unloadSceneObjects();
     EXPECT_TRUE(walkers().empty());
+}
+
+TEST_F(NavigationTest, TilesAreBuiltWhereQueriesReachAndTheRestWhenAWayNeedsThem) {
+    // A road 1.5 km long east of the yard, from x 50 to 1550.
+    box("Road", {800, -0.5f, 0}, {1500, 1, 20});
+    const NavMesh& mesh = walkers();
+    ASSERT_TRUE(mesh.findPath({60, 0, 0}, {160, 0, 0}).complete);
+    int nearTiles = mesh.stats().tiles;
+    EXPECT_LT(nearTiles, 12);
+    NavPath far = mesh.findPath({1400, 0, 0}, {1500, 0, 0});
+    EXPECT_TRUE(far.complete);
+    EXPECT_LT(mesh.stats().tiles, 2 * nearTiles + 2);  // still not the road between
+    NavPath whole = mesh.findPath({60, 0, 0}, {1500, 0, 0});
+    EXPECT_TRUE(whole.complete);
+    EXPECT_NEAR(whole.length(), 1440, 2);
+    mesh.buildAll();
+    EXPECT_GT(mesh.stats().buildSeconds, 0);
 }
 
 TEST(NavigationEmptyTest, AWorldWithoutGroundHasAnEmptyMeshAndNoPaths) {

@@ -145,12 +145,21 @@ struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, DetourDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, DetourDeleter> query;
     dtQueryFilter filter;
+    NavGeometry ground;
+    std::vector<unsigned char> areas;  // walkable or not, per triangle
+    float bmin[3]{}, bmax[3]{};
+    float tileWorld = 0;
+    int tilesX = 0, tilesZ = 0, maxPolys = 0;
+    std::vector<bool> built;  // per tile, z major
+    int unbuilt = 0;
     Impl() { filter.setIncludeFlags(kWalkFlag); }
 
     // The tile's mesh data (owned by the caller's dtFree), or null when the tile has no ground.
     static unsigned char* buildTile(const NavAgentKind& kind, const NavGeometry& g, const std::vector<unsigned char>& areas,
                                     const float* tileMin, const float* tileMax, int tx, int tz, int& dataSize,
                                     int& polygons);
+    // Builds the tiles under the box from lo to hi (seen from above) that are not built yet.
+    void buildRegion(const NavAgentKind& kind, NavMeshStats& stats, Vec3 lo, Vec3 hi);
 };
 
 unsigned char* NavMesh::Impl::buildTile(const NavAgentKind& kind, const NavGeometry& g,
@@ -213,8 +222,9 @@ unsigned char* NavMesh::Impl::buildTile(const NavAgentKind& kind, const NavGeome
     if (!w.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.compact))
         return nullptr;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact)) return nullptr;
-    if (!rcBuildDistanceField(&ctx, *w.compact)) return nullptr;
-    if (!rcBuildRegions(&ctx, *w.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+    // Monotone regions: a little less even polygons than watershed ones, in a fraction of the time.
+    if (!rcBuildRegionsMonotone(&ctx, *w.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return nullptr;
     w.contours = rcAllocContourSet();
     if (!w.contours || !rcBuildContours(&ctx, *w.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.contours))
         return nullptr;
@@ -262,67 +272,91 @@ unsigned char* NavMesh::Impl::buildTile(const NavAgentKind& kind, const NavGeome
 NavMesh::NavMesh(NavAgentKind kind) : kind_(std::move(kind)), impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-bool NavMesh::empty() const { return !impl_->query; }
+bool NavMesh::empty() const { return !impl_->query || (impl_->unbuilt == 0 && stats_.tiles == 0); }
 
-bool NavMesh::build(const NavGeometry& g) {
-    auto started = std::chrono::steady_clock::now();
+bool NavMesh::prepare(NavGeometry geometry) {
     impl_ = std::make_unique<Impl>();
     stats_ = {};
-    auto finish = [&](bool ok) {
-        stats_.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (!ok) impl_ = std::make_unique<Impl>();
-        return ok;
+    Impl& m = *impl_;
+    auto fail = [&] {
+        impl_ = std::make_unique<Impl>();
+        return false;
     };
-    if (g.triangles.size() < 3 || g.vertices.empty()) return finish(false);
-
-    float bmin[3], bmax[3];
-    rcCalcBounds(&g.vertices[0].x, static_cast<int>(g.vertices.size()), bmin, bmax);
+    if (geometry.triangles.size() < 3 || geometry.vertices.empty()) return fail();
+    m.ground = std::move(geometry);
+    const NavGeometry& g = m.ground;
+    rcCalcBounds(&g.vertices[0].x, static_cast<int>(g.vertices.size()), m.bmin, m.bmax);
     const int ntris = static_cast<int>(g.triangles.size() / 3);
-    std::vector<unsigned char> areas(ntris, 0);
+    m.areas.assign(ntris, 0);
     rcContext ctx(false);
     rcMarkWalkableTriangles(&ctx, kind_.maxSlope, &g.vertices[0].x, static_cast<int>(g.vertices.size()),
-                            g.triangles.data(), ntris, areas.data());
+                            g.triangles.data(), ntris, m.areas.data());
 
-    const float tileWorld = kTileCells * kind_.cellSize;
-    const int tilesX = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld)));
-    const int tilesZ = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorld)));
+    m.tileWorld = kTileCells * kind_.cellSize;
+    m.tilesX = std::max(1, static_cast<int>(std::ceil((m.bmax[0] - m.bmin[0]) / m.tileWorld)));
+    m.tilesZ = std::max(1, static_cast<int>(std::ceil((m.bmax[2] - m.bmin[2]) / m.tileWorld)));
     // Polygon references are 32 bits, of which at least 10 tell a tile's reuse apart.
-    const int tileBits = bitsFor(tilesX * tilesZ);
+    const int tileBits = bitsFor(m.tilesX * m.tilesZ);
     const int polyBits = 22 - tileBits;
     if (polyBits < 8) {
-        log::warning("navigation: the ground is too large for one ", kind_.name, " mesh (", tilesX, "x", tilesZ,
+        log::warning("navigation: the ground is too large for one ", kind_.name, " mesh (", m.tilesX, "x", m.tilesZ,
                      " tiles)");
-        return finish(false);
+        return fail();
     }
     dtNavMeshParams params{};
-    rcVcopy(params.orig, bmin);
-    params.tileWidth = tileWorld;
-    params.tileHeight = tileWorld;
+    rcVcopy(params.orig, m.bmin);
+    params.tileWidth = m.tileWorld;
+    params.tileHeight = m.tileWorld;
     params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << polyBits;
-    impl_->mesh.reset(dtAllocNavMesh());
-    if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(&params))) return finish(false);
+    params.maxPolys = m.maxPolys = 1 << polyBits;
+    m.mesh.reset(dtAllocNavMesh());
+    if (!m.mesh || dtStatusFailed(m.mesh->init(&params))) return fail();
+    m.query.reset(dtAllocNavMeshQuery());
+    if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), kMaxPathPolys))) return fail();
+    m.built.assign(static_cast<size_t>(m.tilesX * m.tilesZ), false);
+    m.unbuilt = m.tilesX * m.tilesZ;
+    return true;
+}
 
-    for (int tz = 0; tz < tilesZ; ++tz) {
-        for (int tx = 0; tx < tilesX; ++tx) {
+bool NavMesh::build(NavGeometry geometry) {
+    if (!prepare(std::move(geometry))) return false;
+    buildAll();
+    return !empty();
+}
+
+void NavMesh::buildAll() const {
+    Impl& m = *impl_;
+    if (m.unbuilt > 0) m.buildRegion(kind_, stats_, {m.bmin[0], 0, m.bmin[2]}, {m.bmax[0], 0, m.bmax[2]});
+}
+
+void NavMesh::Impl::buildRegion(const NavAgentKind& kind, NavMeshStats& stats, Vec3 lo, Vec3 hi) {
+    if (unbuilt == 0) return;
+    auto started = std::chrono::steady_clock::now();
+    auto tileOf = [&](float v, float origin, int count) {
+        return std::clamp(static_cast<int>(std::floor((v - origin) / tileWorld)), 0, count - 1);
+    };
+    const int x0 = tileOf(lo.x, bmin[0], tilesX), x1 = tileOf(hi.x, bmin[0], tilesX);
+    const int z0 = tileOf(lo.z, bmin[2], tilesZ), z1 = tileOf(hi.z, bmin[2], tilesZ);
+    for (int tz = z0; tz <= z1; ++tz) {
+        for (int tx = x0; tx <= x1; ++tx) {
+            auto slot = built.begin() + (tz * tilesX + tx);
+            if (*slot) continue;
+            *slot = true;
+            --unbuilt;
             float tileMin[3] = {bmin[0] + tx * tileWorld, bmin[1], bmin[2] + tz * tileWorld};
             float tileMax[3] = {bmin[0] + (tx + 1) * tileWorld, bmax[1], bmin[2] + (tz + 1) * tileWorld};
             int size = 0, polygons = 0;
-            unsigned char* data = Impl::buildTile(kind_, g, areas, tileMin, tileMax, tx, tz, size, polygons);
+            unsigned char* data = buildTile(kind, ground, areas, tileMin, tileMax, tx, tz, size, polygons);
             if (!data) continue;
-            if (polygons > params.maxPolys ||
-                dtStatusFailed(impl_->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            if (polygons > maxPolys || dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(data);
                 continue;
             }
-            ++stats_.tiles;
-            stats_.polygons += polygons;
+            ++stats.tiles;
+            stats.polygons += polygons;
         }
     }
-    if (stats_.tiles == 0) return finish(false);
-    impl_->query.reset(dtAllocNavMeshQuery());
-    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh.get(), kMaxPathPolys))) return finish(false);
-    return finish(true);
+    stats.buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 namespace {
@@ -343,14 +377,30 @@ static Nearest nearestPoly(const dtNavMeshQuery& q, const dtQueryFilter& filter,
 
 std::optional<Vec3> NavMesh::closestPoint(Vec3 p, float reach) const {
     if (!impl_->query) return std::nullopt;
+    impl_->buildRegion(kind_, stats_, p - Vec3{reach, 0, reach}, p + Vec3{reach, 0, reach});
     Nearest n = nearestPoly(*impl_->query, impl_->filter, p, reach);
     if (!n.ref) return std::nullopt;
     return n.point;
 }
 
 NavPath NavMesh::findPath(Vec3 start, Vec3 goal, float reach) const {
+    if (!impl_->query) return {};
+    // Most ways keep near the straight line: build the ground round it first, and the rest only
+    // when no way is found there.
+    Vec3 lo{std::min(start.x, goal.x), 0, std::min(start.z, goal.z)};
+    Vec3 hi{std::max(start.x, goal.x), 0, std::max(start.z, goal.z)};
+    float margin = std::max(64.f, 0.5f * distance(lo, hi)) + reach;
+    impl_->buildRegion(kind_, stats_, lo - Vec3{margin, 0, margin}, hi + Vec3{margin, 0, margin});
+    NavPath path = searchPath(start, goal, reach);
+    if (!path.complete && impl_->unbuilt > 0) {
+        buildAll();
+        path = searchPath(start, goal, reach);
+    }
+    return path;
+}
+
+NavPath NavMesh::searchPath(Vec3 start, Vec3 goal, float reach) const {
     NavPath path;
-    if (!impl_->query) return path;
     const dtNavMeshQuery& q = *impl_->query;
     Nearest from = nearestPoly(q, impl_->filter, start, reach);
     Nearest to = nearestPoly(q, impl_->filter, goal, reach);
@@ -389,11 +439,9 @@ Navigation::~Navigation() = default;
 const NavMesh& Navigation::mesh(const NavAgentKind& kind) {
     for (const auto& m : meshes_)
         if (m->kind().name == kind.name) return *m;
-    auto built = std::make_unique<NavMesh>(kind);
-    built->build(NavGeometry::ofStaticColliders(world_));
-    log::info("navigation: ", kind.name, " mesh of ", built->stats().polygons, " polygons in ", built->stats().tiles,
-              " tiles, built in ", static_cast<int>(built->stats().buildSeconds * 1000), " ms");
-    meshes_.push_back(std::move(built));
+    auto prepared = std::make_unique<NavMesh>(kind);
+    prepared->prepare(NavGeometry::ofStaticColliders(world_));
+    meshes_.push_back(std::move(prepared));
     return *meshes_.back();
 }
 

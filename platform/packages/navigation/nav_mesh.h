@@ -3,8 +3,9 @@
 // world's static, solid colliders (no body, no trigger), and path queries over it. One mesh per
 // agent kind: a walker fits where a truck does not, and a truck climbs less.
 //
-// Navigation::of(world) keeps the meshes of a world. A mesh is built the first time it is asked
-// for after a scene load (so a scene pays only for the kinds it uses) and again after rebuild().
+// Navigation::of(world) keeps the meshes of a world. A mesh is made over the ground the first time
+// it is asked for after a scene load (so a scene pays only for the kinds it uses) and again after
+// rebuild(); its tiles are built as queries reach them.
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ struct NavMeshStats {
     double buildSeconds = 0;
 };
 
+// The mesh is made of square tiles, each built the first time a query needs the ground under
+// it: a route across the neighbourhood does not pay for the whole map.
 class NavMesh {
 public:
     explicit NavMesh(NavAgentKind kind);
@@ -64,11 +67,16 @@ public:
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Replaces the mesh by one over `geometry`. False (and an empty mesh) when there is no ground
-    // the agent fits on, or the area is too large for one mesh.
-    bool build(const NavGeometry& geometry);
+    // Replaces the mesh by one over `geometry`, its tiles to be built when queries need them.
+    // False (and an empty mesh) when there is no geometry or the area is too large for one mesh.
+    bool prepare(NavGeometry geometry);
+    // The same, with every tile built now; false when the agent fits nowhere.
+    bool build(NavGeometry geometry);
+    void buildAll() const;
+    // No ground at all, or every tile built and none with ground the agent fits on.
     bool empty() const;
     const NavAgentKind& kind() const { return kind_; }
+    // The tiles built so far with ground in them, their polygons and the time their build took.
     const NavMeshStats& stats() const { return stats_; }
 
     // The point of the mesh nearest to `p`, looking up to `reach` metres sideways and a little
@@ -79,8 +87,9 @@ public:
 
 private:
     struct Impl;
+    NavPath searchPath(Vec3 start, Vec3 goal, float reach) const;
     NavAgentKind kind_;
-    NavMeshStats stats_;
+    mutable NavMeshStats stats_;
     std::unique_ptr<Impl> impl_;
 };
 
@@ -92,7 +101,7 @@ public:
     explicit Navigation(World& world) : world_(world) {}
     ~Navigation() override;
 
-    // The mesh for that kind, built over the world's ground now when it is not built yet.
+    // The mesh for that kind over the world's ground, made now when it is not made yet.
     const NavMesh& mesh(const NavAgentKind& kind);
     // The ground changed (objects switched on or moved): every mesh is built again when next
     // asked for.

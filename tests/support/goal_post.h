@@ -1,0 +1,58 @@
+#pragma once
+// Plays the part of a mission's arrows for autopilot tests and benchmarks: a trigger volume that,
+// once the countdown runs, publishes itself as the guidance goal every frame and notes where the
+// player's vehicle is. Include it in one file of a program (it registers the behaviour).
+#include "app/engine_setup.h"
+#include "app/headless.h"
+#include "game/state/GameManager.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/packages/navigation/guidance.h"
+#include "platform/packages/vehicle/vehicle_controller.h"
+#include "platform/physics/physics.h"
+
+namespace rrtest {
+
+struct TestGoalPost : rr::Behaviour {
+    static inline rr::Vec3 lastVehiclePosition{};
+    static inline float lastVehicleSpeed = -1;
+    static inline double secondsToGoal = -1;  // loop time when the vehicle first stood in the goal
+
+    static void resetNotes() {
+        lastVehiclePosition = {};
+        lastVehicleSpeed = -1;
+        secondsToGoal = -1;
+    }
+
+    void update() override {
+        if (!rr::game::GameManager::Instance().b_IsTimeEnable) return;
+        rr::Guidance::of(world()).publish(object().name(), transform().position(), world().frameCount());
+        rr::VehicleController* car = rr::vehicle::playerVehicle(world());
+        if (!car) return;
+        lastVehiclePosition = car->transform().position();
+        lastVehicleSpeed = car->currentSpeed();
+        rr::Bounds goal = object().getComponent<rr::BoxCollider>()->bounds();
+        rr::Vec3 p = lastVehiclePosition;
+        bool inside = p.x > goal.min().x && p.x < goal.max().x && p.z > goal.min().z && p.z < goal.max().z;
+        if (inside && lastVehicleSpeed < 0.5f && secondsToGoal < 0) secondsToGoal = world().clock().unscaledTime();
+    }
+};
+RR_REGISTER(TestGoalPost, [](auto&) {});
+
+// Hooks for runMain that put an 8 x 8 m goal at `goal` into the run's world (it survives the
+// scene loads).
+inline rr::app::HeadlessHooks goalPostHooks(rr::Vec3 goal) {
+    rr::app::HeadlessHooks hooks;
+    hooks.setUp = [goal](rr::app::Engine& engine) {
+        rr::Object* post = engine.world().createObject("Test Goal");
+        post->transform().setPosition(goal);
+        auto* volume = post->addComponent<rr::BoxCollider>();
+        volume->setSize({8, 4, 8});
+        volume->setTrigger(true);
+        post->addComponent<TestGoalPost>();
+        engine.world().markSurvivor(post);
+    };
+    return hooks;
+}
+
+}  // namespace rrtest
