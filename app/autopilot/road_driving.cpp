@@ -4,6 +4,7 @@
 // Everything goes through the driving keys (gas, brake / reverse, left, right, handbrake).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/autopilot/strategy.h"
 #include "platform/core/log.h"
@@ -29,6 +30,7 @@ constexpr double kReplanSeconds = 6.0;
 constexpr double kStuckSeconds = 2.0;
 constexpr double kReverseSeconds = 2.5;
 constexpr float kSteerDeadband = 0.05f;
+constexpr float kSidestep = 8;  // metres beside where it got stuck
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float flatDistance(Vec3 a, Vec3 b) { return flat(a - b).length(); }
@@ -107,8 +109,9 @@ public:
         controls.holdKey("space", false);
 
         float offRoute = route_.size() < 2 ? 1e9f : nearestOnRoute(pos);
+        bool onDetour = detouring_ && segment_ == 0;  // not yet round what stopped it
         if (route_.size() < 2 || flatDistance(goal, routeGoal_) > kGoalMoved || offRoute > kOffRoute ||
-            now.time - plannedAt_ > kReplanSeconds)
+            (!onDetour && now.time - plannedAt_ > kReplanSeconds) || (detour_ && now.time >= reverseUntil_))
             plan(now, pos, goal);
         nearestOnRoute(pos);
 
@@ -134,6 +137,11 @@ public:
                 log::debug("autopilot: stuck at ", pos.x, ", ", pos.z, "; backing out");
                 reverseUntil_ = now.time + kReverseSeconds;
                 stuckSince_ = -1;
+                // Something not on the map is in the way (a car, a crate): go round it by a point
+                // beside where it stopped, one side and then the other.
+                side_ = -side_;
+                Vec3 right = flat(car.transform().right()).normalized();
+                detour_ = pos + right * (kSidestep * side_) + forward * kSidestep * 0.5f;
                 route_.clear();
             }
         } else {
@@ -146,6 +154,8 @@ public:
         route_.clear();
         stuckSince_ = -1;
         reverseUntil_ = 0;
+        detour_.reset();
+        detouring_ = false;
     }
 
 private:
@@ -160,9 +170,13 @@ private:
 
     void plan(const Perception& now, Vec3 pos, Vec3 goal) {
         const NavMesh& mesh = Navigation::of(now.world).mesh(NavAgentKind::truck());
-        NavPath path = mesh.findPath(pos, goal, 6);
-        if (path.corners.empty()) path = mesh.findPath(pos, goal, 25);
+        detouring_ = detour_.has_value() && now.time >= reverseUntil_;
+        Vec3 from = detouring_ ? *detour_ : pos;
+        if (detouring_) detour_.reset();
+        NavPath path = mesh.findPath(from, goal, 6);
+        if (path.corners.empty()) path = mesh.findPath(from, goal, 25);
         route_ = path.corners;
+        if (detouring_) route_.insert(route_.begin(), {pos, from});
         if (route_.empty()) route_.push_back(pos);
         // The goal itself may stand off the drivable ground (a volume by a wall): the last bit is
         // straight at it.
@@ -263,6 +277,9 @@ private:
     float along_ = 0;
     double stuckSince_ = -1;
     double reverseUntil_ = 0;
+    std::optional<Vec3> detour_;  // where to go round what it got stuck on, once backed out
+    bool detouring_ = false;      // the route starts with that point
+    float side_ = 1;
 };
 
 RR_AUTOPILOT_STRATEGY(RoadDrivingStrategy, "road", 50)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -36,10 +37,21 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Mission 4 in today's mission world, with a goal that the test places.
-    RunOutput run(std::vector<std::string> args, Vec3 goal) {
+    // Mission 4 in today's mission world, with a goal that the test places (and, when given, a
+    // crate that is not on the map in the way).
+    RunOutput run(std::vector<std::string> args, Vec3 goal, std::optional<Vec3> crate = {}) {
         game::GameManager::recreateForTesting();
         app::HeadlessHooks hooks = rrtest::goalPostHooks(goal);
+        if (crate) {
+            hooks.setUp = [post = hooks.setUp, at = *crate](app::Engine& engine) {
+                post(engine);
+                Object* o = engine.world().createObject("Crate");
+                o->transform().setPosition(at);
+                o->addComponent<BoxCollider>()->setSize({6, 3, 2});
+                o->addComponent<Rigidbody>()->setKinematic(true);
+                engine.world().markSurvivor(o);
+            };
+        }
         std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "4", "--data-dir", (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
         std::ostringstream out, err;
@@ -57,7 +69,9 @@ TEST(AutopilotStrategies, AreAskedByPriorityAndTheStageButtonComesBeforeDriving)
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].name == "button") button = i;
         if (all[i].name == "road") road = i;
-        if (i > 0) EXPECT_GE(all[i - 1].priority, all[i].priority);
+        if (i > 0) {
+            EXPECT_GE(all[i - 1].priority, all[i].priority);
+        }
     }
     ASSERT_LT(road, all.size());
     EXPECT_LT(button, road);
@@ -87,6 +101,16 @@ TEST_F(AutopilotTest, ItsRecordReplaysWithoutItToTheSameEventsAndResult) {
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.out, played.out);
     EXPECT_TRUE(approx(TestGoalPost::lastVehiclePosition, playedEnd, 1e-3f));
+}
+
+// A kinematic crate is no ground of the map, so the route runs through it: the truck drives into
+// it, backs out and goes round.
+TEST_F(AutopilotTest, BacksOutOfWhatItGetsStuckOnAndGoesRound) {
+    Vec3 goal{69.75f, 0, -20};
+    RunOutput r = run({"--autopilot", "--seconds", "90"}, goal, Vec3{69.75f, 1.5f, 20});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Vec3 end = TestGoalPost::lastVehiclePosition;
+    EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
 }
 
 struct GoalCase {
