@@ -23,7 +23,7 @@ constexpr float kBrakeDecel = 2.5f;       // m/s², planned braking, well inside
 constexpr float kCornerSpeed = 4.0f;      // m/s round a right-angled corner
 constexpr float kCreepSpeed = 1.5f;       // m/s, the least while not yet there
 constexpr float kCruiseLimit = 55 / 3.6f;  // m/s
-constexpr float kArriveRadius = 2.0f;     // metres from a goal without a volume
+constexpr float kArriveRadius = 2.0f;     // metres from the goal's middle
 constexpr float kOffRoute = 8.0f;         // metres from the route that make a new one
 constexpr float kGoalMoved = 3.0f;        // metres the goal moves before the route is made again
 constexpr double kReplanSeconds = 6.0;
@@ -31,6 +31,8 @@ constexpr double kStuckSeconds = 2.0;
 constexpr double kReverseSeconds = 2.5;
 constexpr float kSteerDeadband = 0.05f;
 constexpr float kSidestep = 8;  // metres beside where it got stuck
+constexpr float kApproachDistance = 12;  // metres out from a long bay's end, to come in straight
+constexpr double kSettleSeconds = 4;     // in the goal this long: near enough its middle
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float flatDistance(Vec3 a, Vec3 b) { return flat(a - b).length(); }
@@ -56,20 +58,49 @@ Driven drivenVehicle(World& world) {
     return {canvas, car};
 }
 
-// Inside the goal's trigger volume, seen from above, with a margin so the whole body is in.
-bool insideGoalVolume(World& world, const GuidanceGoal& goal, Vec3 at, bool& hasVolume) {
-    hasVolume = false;
+// The goal as a player sees it on the ground: its trigger volume (the first one on the goal's
+// object), seen from above.
+struct GoalShape {
+    bool volume = false;
+    bool inside = false;  // the vehicle's centre is in it, clear of its edges
+    Vec3 centre;
+    Vec3 along;           // its long axis (unit, flat)
+    float length = 0, width = 0;
+    bool elongated() const { return volume && length >= 6 && length > 1.5f * width; }
+};
+
+GoalShape goalShape(World& world, const GuidanceGoal& goal, Vec3 at) {
+    GoalShape shape;
+    shape.centre = goal.position;
     Object* o = world.find(goal.name);
-    if (!o) return false;
+    if (!o) return shape;
     for (Collider* c : o->getComponentsInChildren<Collider>()) {
         if (!c->isActiveAndEnabled() || !c->isTrigger()) continue;
-        hasVolume = true;
-        Bounds b = c->bounds();
-        Vec3 lo = b.min(), hi = b.max();
-        float margin = std::min(0.5f, std::min(hi.x - lo.x, hi.z - lo.z) / 4);
-        if (at.x > lo.x + margin && at.x < hi.x - margin && at.z > lo.z + margin && at.z < hi.z - margin) return true;
+        shape.volume = true;
+        const Transform& t = c->transform();
+        Vec3 half, local;
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+            half = scale(box->size(), t.lossyScale()) * 0.5f;
+            local = scale(t.inverseTransformPoint(at) - box->center(), t.lossyScale());
+            shape.centre = t.transformPoint(box->center());
+        } else {
+            Bounds b = c->bounds();
+            half = b.extents();
+            local = at - b.center;
+            shape.centre = b.center;
+        }
+        // Clear of the edges by up to half a metre, so that the body is in as well.
+        float margin = std::min(0.5f, std::min(half.x, half.z) / 2);
+        shape.inside = std::fabs(local.x) < half.x - margin && std::fabs(local.z) < half.z - margin;
+        bool alongZ = half.z >= half.x;
+        Vec3 axis = dynamic_cast<BoxCollider*>(c) ? t.transformDirection(alongZ ? Vec3::forward() : Vec3::right())
+                                                  : (alongZ ? Vec3::forward() : Vec3::right());
+        shape.along = flat(axis).normalized();
+        shape.length = 2 * std::max(half.x, half.z);
+        shape.width = 2 * std::min(half.x, half.z);
+        return shape;
     }
-    return false;
+    return shape;
 }
 
 float wheelbaseOf(const VehicleController& car) {
@@ -100,9 +131,14 @@ public:
         const float speed = car.forwardSpeed() / 3.6f;
         const Vec3 goal = now.goal->position;
 
-        bool hasVolume = false;
-        bool inside = insideGoalVolume(now.world, *now.goal, pos, hasVolume);
-        if (inside || (!hasVolume && flatDistance(pos, goal) < kArriveRadius)) {
+        // In the goal: on to its middle, and there (or once it has been in it a while) stand.
+        const GoalShape shape = goalShape(now.world, *now.goal, pos);
+        if (!shape.inside) insideSince_ = -1;
+        else if (insideSince_ < 0) insideSince_ = now.time;
+        bool arrived = shape.volume ? shape.inside && (flatDistance(pos, shape.centre) < kArriveRadius ||
+                                                       now.time - insideSince_ > kSettleSeconds)
+                                    : flatDistance(pos, goal) < kArriveRadius;
+        if (arrived) {
             park(controls, speed);
             return;
         }
@@ -112,7 +148,7 @@ public:
         bool onDetour = detouring_ && segment_ == 0;  // not yet round what stopped it
         if (route_.size() < 2 || flatDistance(goal, routeGoal_) > kGoalMoved || offRoute > kOffRoute ||
             (!onDetour && now.time - plannedAt_ > kReplanSeconds) || (detour_ && now.time >= reverseUntil_))
-            plan(now, pos, goal);
+            plan(now, pos, goal, shape);
         nearestOnRoute(pos);
 
         // Backing out of where it is stuck: reverse with the wheels turned the other way.
@@ -156,6 +192,7 @@ public:
         reverseUntil_ = 0;
         detour_.reset();
         detouring_ = false;
+        insideSince_ = -1;
     }
 
 private:
@@ -168,19 +205,38 @@ private:
         controls.holdKey("space", true);
     }
 
-    void plan(const Perception& now, Vec3 pos, Vec3 goal) {
+    void plan(const Perception& now, Vec3 pos, Vec3 goal, const GoalShape& shape) {
         const NavMesh& mesh = Navigation::of(now.world).mesh(NavAgentKind::truck());
         detouring_ = detour_.has_value() && now.time >= reverseUntil_;
         Vec3 from = detouring_ ? *detour_ : pos;
         if (detouring_) detour_.reset();
-        NavPath path = mesh.findPath(from, goal, 6);
-        if (path.corners.empty()) path = mesh.findPath(from, goal, 25);
+        Vec3 to = shape.volume ? shape.centre : goal;
+        // A long bay is driven into straight, along its length, from a point out beyond the end
+        // nearer the vehicle (or the other end when that one is not on the drivable ground).
+        std::optional<Vec3> approach;
+        if (shape.elongated()) {
+            Vec3 rel = flat(pos - to);
+            float ahead = dot(rel, shape.along), aside = std::fabs(dot(rel, {shape.along.z, 0, -shape.along.x}));
+            float reach = shape.length / 2 + kApproachDistance;
+            bool lined = std::fabs(ahead) < reach && aside < shape.width / 2;
+            float end = ahead >= 0 ? 1.f : -1.f;
+            for (float side : {end, -end}) {
+                if (lined) break;
+                Vec3 point = to + shape.along * (side * reach);
+                if (auto onMesh = mesh.closestPoint(point, 2)) {
+                    approach = *onMesh;
+                    break;
+                }
+            }
+        }
+        NavPath path = mesh.findPath(from, approach.value_or(to), 6);
+        if (path.corners.empty()) path = mesh.findPath(from, approach.value_or(to), 25);
         route_ = path.corners;
         if (detouring_) route_.insert(route_.begin(), {pos, from});
         if (route_.empty()) route_.push_back(pos);
         // The goal itself may stand off the drivable ground (a volume by a wall): the last bit is
         // straight at it.
-        if (route_.size() < 2 || flatDistance(route_.back(), goal) > 1) route_.push_back(goal);
+        if (route_.size() < 2 || flatDistance(route_.back(), to) > 1) route_.push_back(to);
         routeGoal_ = goal;
         plannedAt_ = now.time;
         segment_ = 0;
@@ -280,6 +336,7 @@ private:
     std::optional<Vec3> detour_;  // where to go round what it got stuck on, once backed out
     bool detouring_ = false;      // the route starts with that point
     float side_ = 1;
+    double insideSince_ = -1;
 };
 
 RR_AUTOPILOT_STRATEGY(RoadDrivingStrategy, "road", 50)

@@ -39,9 +39,10 @@ protected:
 
     // Mission 4 in today's mission world, with a goal that the test places (and, when given, a
     // crate that is not on the map in the way).
-    RunOutput run(std::vector<std::string> args, Vec3 goal, std::optional<Vec3> crate = {}) {
+    RunOutput run(std::vector<std::string> args, Vec3 goal, std::optional<Vec3> crate = {}, Vec3 size = {8, 4, 8},
+                  float yaw = 0) {
         game::GameManager::recreateForTesting();
-        app::HeadlessHooks hooks = rrtest::goalPostHooks(goal);
+        app::HeadlessHooks hooks = rrtest::goalPostHooks(goal, size, yaw);
         if (crate) {
             hooks.setUp = [post = hooks.setUp, at = *crate](app::Engine& engine) {
                 post(engine);
@@ -111,6 +112,17 @@ TEST_F(AutopilotTest, BacksOutOfWhatItGetsStuckOnAndGoesRound) {
     ASSERT_EQ(r.status, 0) << r.err;
     Vec3 end = TestGoalPost::lastVehiclePosition;
     EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
+}
+
+// A bay 4 m wide and 14 m long, lying east-west, south-west of the truck: it comes in along it.
+TEST_F(AutopilotTest, ParksStraightInALongBay) {
+    Vec3 bay{20, 0, -20};
+    RunOutput r = run({"--autopilot", "--seconds", "90"}, bay, {}, {4, 4, 14}, 90);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Vec3 end = TestGoalPost::lastVehiclePosition;
+    EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
+    EXPECT_LT(std::hypot(end.x - bay.x, end.z - bay.z), 3);
+    EXPECT_GT(std::fabs(TestGoalPost::lastVehicleForward.x), 0.97f) << TestGoalPost::lastVehicleForward.z;
 }
 
 struct GoalCase {
