@@ -1,8 +1,8 @@
 #include "app/headless.h"
 
 
-#include "app/input_feed.h"
 #include "app/launch_options.h"
+#include "app/input_feed.h"
 #include "platform/core/events.h"
 #include "platform/core/log.h"
 #include "platform/packages/system/app_control.h"

@@ -112,15 +112,15 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
              o.benchFrames = n;
              return {};
          }},
+        {"--log-level",
+         [](Options& o, std::string_view v) -> std::string {
+             if (!log::parseLevel(v, o.logLevel)) return "debug, info, warning, error or off";
+             return {};
+         }},
         {"--record",
          [](Options& o, std::string_view v) -> std::string {
              if (v.empty()) return "a file name";
              o.record = std::string(v);
-             return {};
-         }},
-        {"--log-level",
-         [](Options& o, std::string_view v) -> std::string {
-             if (!log::parseLevel(v, o.logLevel)) return "debug, info, warning, error or off";
              return {};
          }},
     };

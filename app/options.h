@@ -24,14 +24,14 @@ struct Options {
     std::filesystem::path contentDir;      // empty: $REFINERY_RUN_CONTENT, else the built-in folder
     std::uint64_t seed = 1;
     LogLevel logLevel = LogLevel::Info;
+    // The autopilot plays the mission; --record writes the run's inputs as a script.
+    bool autopilot = false;
+    std::filesystem::path record;          // empty: none
     // The window: a screenshot after a number of frames, and frame-time figures.
     std::filesystem::path screenshot;      // empty: none
     std::optional<unsigned long long> frames;
     std::optional<unsigned long long> benchFrames;
     bool fullscreen = false;
-    // The autopilot plays the mission; --record writes the run's inputs as a script.
-    bool autopilot = false;
-    std::filesystem::path record;          // empty: none
 };
 
 struct ParsedOptions {

@@ -51,10 +51,9 @@ void reportContent(std::ostream& err, const std::vector<SceneError>& errors) {
 }  // namespace
 
 int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err) {
-    const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames;
+    // The autopilot plays like a script (at the fixed frame step, so that its record replays).
+    const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames || options.autopilot;
     const bool bench = options.benchFrames.has_value();
-    // The autopilot steps at the fixed frame step, as scripts do, so that its record replays.
-    const bool fixedStep = scripted || options.autopilot;
     resetQuitRequest();
 
     // A screenshot or a bench needs no display of the user's: draw on a virtual one.
@@ -85,12 +84,12 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
 
     // In the window an advert stays until the player closes it.
     ads::AdServiceConfig adverts;
-    adverts.shownSeconds = fixedStep ? 2 : -1;
+    adverts.shownSeconds = scripted ? 2 : -1;
     ads::AdService::instance().reset(adverts);
 
     // Scripted window runs print what happened, as headless runs do.
     std::optional<EventReport> report;
-    if (fixedStep) report.emplace(out);
+    if (scripted) report.emplace(out);
 
     std::vector<SceneError> errors;
     if (!engine->scenes().loadNow(options.scene, &errors)) {
@@ -124,7 +123,7 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         feed.beforeFrame(k, limit != 0 && k + 1 == limit);
         framesRun = k + 1;
         auto now = std::chrono::steady_clock::now();
-        float dt = fixedStep ? static_cast<float>(options.frameStep)
+        float dt = scripted ? static_cast<float>(options.frameStep)
                             : std::chrono::duration<float>(now - last).count();
         last = now;
         stats.begin();
