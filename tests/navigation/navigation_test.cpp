@@ -170,3 +170,14 @@ TEST_F(NavigationTest, AStoppedAgentHoldsAndADestinationOffTheMeshLeavesItStandi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavigationTest, AnEndOffTheMeshBuildsNoMoreThanTheGroundRoundIt) {
+    box("Road", {800, -0.5f, 0}, {1500, 1, 20});
+    const NavMesh& mesh = walkers();
+    EXPECT_TRUE(mesh.findPath({0, 0, -20}, {0, 30, -20}).corners.empty());  // the goal up in the air
+    EXPECT_LT(mesh.stats().tiles, 6);
+}
+
+}  // namespace

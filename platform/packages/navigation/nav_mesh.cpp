@@ -391,20 +391,23 @@ NavPath NavMesh::findPath(Vec3 start, Vec3 goal, float reach) const {
     Vec3 hi{std::max(start.x, goal.x), 0, std::max(start.z, goal.z)};
     float margin = std::max(64.f, 0.5f * distance(lo, hi)) + reach;
     impl_->buildRegion(kind_, stats_, lo - Vec3{margin, 0, margin}, hi + Vec3{margin, 0, margin});
-    NavPath path = searchPath(start, goal, reach);
-    if (!path.complete && impl_->unbuilt > 0) {
+    bool endsOnMesh = false;
+    NavPath path = searchPath(start, goal, reach, endsOnMesh);
+    // The ground round both ends is built: an end off the mesh stays off it, whatever else is built.
+    if (!path.complete && endsOnMesh && impl_->unbuilt > 0) {
         buildAll();
-        path = searchPath(start, goal, reach);
+        path = searchPath(start, goal, reach, endsOnMesh);
     }
     return path;
 }
 
-NavPath NavMesh::searchPath(Vec3 start, Vec3 goal, float reach) const {
+NavPath NavMesh::searchPath(Vec3 start, Vec3 goal, float reach, bool& endsOnMesh) const {
     NavPath path;
     const dtNavMeshQuery& q = *impl_->query;
     Nearest from = nearestPoly(q, impl_->filter, start, reach);
     Nearest to = nearestPoly(q, impl_->filter, goal, reach);
-    if (!from.ref || !to.ref) return path;
+    endsOnMesh = from.ref && to.ref;
+    if (!endsOnMesh) return path;
 
     std::vector<dtPolyRef> polys(kMaxPathPolys);
     int count = 0;

@@ -87,7 +87,7 @@ public:
 
 private:
     struct Impl;
-    NavPath searchPath(Vec3 start, Vec3 goal, float reach) const;
+    NavPath searchPath(Vec3 start, Vec3 goal, float reach, bool& endsOnMesh) const;
     NavAgentKind kind_;
     mutable NavMeshStats stats_;
     std::unique_ptr<Impl> impl_;

@@ -16,10 +16,15 @@ const NavAgentKind& NavMeshAgent::kind() const {
 }
 
 bool NavMeshAgent::setDestination(Vec3 destination) {
-    if (hasDestination_ && hasPath() && distance(destination, destination_) < replanDistance) return true;
+    bool same = hasDestination_ && distance(destination, destination_) < replanDistance;
+    if (same && hasPath()) return true;
+    // A chaser asks every frame: a destination that just failed is tried again only now and then.
+    if (same && clock().time() - failedAt_ < kRetrySeconds) return false;
     destination_ = destination;
     hasDestination_ = true;
-    return plan();
+    if (plan()) return true;
+    failedAt_ = clock().time();
+    return false;
 }
 
 bool NavMeshAgent::plan() {
@@ -33,6 +38,7 @@ bool NavMeshAgent::plan() {
 }
 
 void NavMeshAgent::resetPath() {
+    failedAt_ = -1e9;
     corners_.clear();
     next_ = 0;
     hasDestination_ = false;

@@ -48,6 +48,8 @@ private:
     size_t next_ = 0;
     bool complete_ = false;
     Vec3 velocity_{};
+    double failedAt_ = -1e9;  // when the last plan for the destination found no way
+    static constexpr double kRetrySeconds = 1.0;
 };
 
 }  // namespace rr
