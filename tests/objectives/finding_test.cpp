@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/packages/navigation/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_manager.h"
 
 using namespace rr;
 
@@ -66,6 +67,25 @@ TEST_F(FindingTest, WithoutAnAgentOrATargetNothingMovesAndNothingBreaks) {
     finding* lost = chaser({-20, 0, 20});
     seconds(1);
     EXPECT_EQ(lost->transform().position().x, -20);
+}
+
+// As the scene data writes it: a police car that chases the truck on the truck's mesh.
+TEST_F(FindingTest, ReadFromSceneDataWithItsAgent) {
+    auto result = SceneLoader::loadText(world, R"({"scene": 2, "objects": [
+        {"name": "Runaway", "position": [20, 0, 10]},
+        {"name": "Police Car", "position": [-20, 0, 10], "components": [
+            {"type": "NavMeshAgent", "agentType": "Truck", "speed": 8, "stoppingDistance": 6},
+            {"type": "finding", "target": {"ref": "Runaway"}}]}]})",
+                                        "chase.json");
+    ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0].text());
+    Object* car = world.find("Police Car");
+    ASSERT_NE(car, nullptr);
+    auto* f = car->getComponent<finding>();
+    EXPECT_EQ(f->target.get(), world.find("Runaway"));
+    seconds(8);
+    auto* agent = car->getComponent<NavMeshAgent>();
+    EXPECT_EQ(agent->agentType, "Truck");
+    EXPECT_NEAR(flat(car->transform().position(), {20, 0, 10}), 6, 0.2f);
 }
 
 }  // namespace
