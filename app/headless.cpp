@@ -1,6 +1,7 @@
 #include "app/headless.h"
 
 #include "app/launch_options.h"
+#include "app/input_feed.h"
 #include "platform/core/events.h"
 #include "platform/core/log.h"
 #include "platform/packages/ads/ad_service.h"
@@ -44,6 +45,7 @@ std::string EventReport::resultLine(int level) const {
 
 double runSeconds(const Options& options, const Script& script) {
     if (options.seconds) return *options.seconds;
+    if (options.autopilot) return kAutopilotSeconds;
     if (!options.script.empty() || !script.inputs.empty()) return script.endTime() + kAfterScriptSeconds;
     return kNoScriptSeconds;
 }
@@ -72,7 +74,9 @@ HeadlessResult runHeadless(const Options& options, const Script& script, std::os
     if (options.adverts) ads::AdService::instance().reset(*options.adverts);
     if (hooks.setUp) hooks.setUp(engine);
 
+    InputFeed feed(world, options, script);
     auto finish = [&](ExitStatus status) {
+        if (!feed.writeRecord(err) && status == ExitStatus::Ok) status = ExitStatus::InternalError;
         result.status = status;
         result.outcome = report.outcome();
         result.level = hooks.currentLevel ? hooks.currentLevel() : gameStateLevel();
@@ -89,9 +93,8 @@ HeadlessResult runHeadless(const Options& options, const Script& script, std::os
     const float step = static_cast<float>(options.frameStep);
     const unsigned long long frames = deliveryFrame(runSeconds(options, script), options.frameStep);
     log::info("headless run: scene ", options.scene, ", ", frames, " frames of ", options.frameStep, " s");
-    ScriptPlayer player(script, options.frameStep);
     for (unsigned long long k = 0; k < frames; ++k) {
-        player.feed(world.input(), k);
+        feed.beforeFrame(k, k + 1 == frames);
         world.frame(step);
         ++result.frames;
         if (engine.scenes().contentFailed()) {

@@ -123,6 +123,12 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
              if (!log::parseLevel(v, o.logLevel)) return "debug, info, warning, error or off";
              return {};
          }},
+        {"--record",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v.empty()) return "a file name";
+             o.record = std::string(v);
+             return {};
+         }},
     };
     return flags;
 }
@@ -144,6 +150,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--fullscreen") {
             o.fullscreen = true;
+            continue;
+        }
+        if (arg == "--autopilot") {
+            o.autopilot = true;
             continue;
         }
         std::string_view name = arg;
@@ -200,6 +210,12 @@ Runs the game in a 1280x720 window, or headless with --headless.
   --bench-frames N     (window) draw N frames as fast as possible and print frames per second and
                        the median and 99th-percentile frame time
   --fullscreen         (window) start in full screen (F5 switches)
+  --autopilot          play the selected mission through the player's controls: OK on the
+                       briefing, then driving to where the guidance points; the run ends 2 s after
+                       the outcome dialog (or at --seconds, default 900 s); steps at --frame-step
+                       in the window too
+  --record FILE        write every input of the run (the script's and the autopilot's) to FILE as
+                       a script; run with --script FILE it replays the same run
   --help               this text
 
 Script lines: "T COMMAND ..." where T is seconds of loop time (frames x frame step, whatever the

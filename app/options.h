@@ -25,6 +25,9 @@ struct Options {
     std::filesystem::path contentDir;      // empty: $REFINERY_RUN_CONTENT, else the built-in folder
     std::uint64_t seed = 1;
     LogLevel logLevel = LogLevel::Info;
+    // The autopilot plays the mission; --record writes the run's inputs as a script.
+    bool autopilot = false;
+    std::filesystem::path record;          // empty: none
     // The window: a screenshot after a number of frames, and frame-time figures.
     std::filesystem::path screenshot;      // empty: none
     std::optional<unsigned long long> frames;
@@ -48,6 +51,8 @@ std::string usage();
 // Without --seconds: the script's last input plus this, or kNoScriptSeconds without a script.
 inline constexpr double kAfterScriptSeconds = 1.0;
 inline constexpr double kNoScriptSeconds = 60.0;
+// With the autopilot and without --seconds: the longest a run lasts (it ends itself after the outcome).
+inline constexpr double kAutopilotSeconds = 900.0;
 
 // --content-dir, else $REFINERY_RUN_CONTENT, else the source tree's content/ folder.
 std::filesystem::path contentDirFor(const Options& options);

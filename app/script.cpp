@@ -192,9 +192,55 @@ unsigned long long deliveryFrame(double time, double frameStep) {
 
 ScriptPlayer::ScriptPlayer(const Script& script, double frameStep) : script_(script), frameStep_(frameStep) {}
 
-void ScriptPlayer::feed(Input& input, unsigned long long frame) {
-    while (next_ < script_.inputs.size() && deliveryFrame(script_.inputs[next_].time, frameStep_) <= frame)
+void ScriptPlayer::feed(Input& input, unsigned long long frame, std::vector<TimedInput>* fed) {
+    while (next_ < script_.inputs.size() && deliveryFrame(script_.inputs[next_].time, frameStep_) <= frame) {
+        if (fed) fed->push_back(script_.inputs[next_]);
         input.push(script_.inputs[next_++].event);
+    }
+}
+
+namespace {
+
+std::string word(const std::string& text) {
+    bool plain = !text.empty() && text.find_first_of(" \t\r\"#") == std::string::npos;
+    return plain ? text : "\"" + text + "\"";
+}
+
+std::string number(double value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest exact form
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
+}  // namespace
+
+std::string scriptText(const Script& script) {
+    using K = InputEvent::Kind;
+    std::string out;
+    for (const TimedInput& in : script.inputs) {
+        const InputEvent& e = in.event;
+        std::string line = number(in.time) + ' ';
+        switch (e.kind) {
+            case K::KeyDown: line += "key down " + word(e.name); break;
+            case K::KeyUp: line += "key up " + word(e.name); break;
+            case K::PressButton: line += "press " + word(e.name); break;
+            case K::ReleaseButton: line += "release " + word(e.name); break;
+            case K::TypeText: line += "type " + word(e.name) + ' ' + e.text; break;
+            case K::SetSlider: line += "slider " + word(e.name) + ' ' + number(e.value); break;
+            case K::CallOperation:
+                line += "call " + word(e.name) + ' ' + word(e.text);
+                if (const double* n = std::get_if<double>(&e.arg)) line += ' ' + number(*n);
+                else if (const std::string* t = std::get_if<std::string>(&e.arg); t && !t->empty()) {
+                    double looksLikeANumber = 0;
+                    line += ' ' + (parseDouble(*t, looksLikeANumber) ? '"' + *t + '"' : *t);
+                }
+                break;
+            case K::Quit: line += "quit"; break;
+            default: continue;  // pointer input is not written by scripts
+        }
+        out += line + '\n';
+    }
+    return out;
 }
 
 }  // namespace rr::app

@@ -42,6 +42,10 @@ ParsedScript parseScript(std::string_view text, std::string source);
 // A file that cannot be read is an error at line 0.
 ParsedScript loadScript(const std::filesystem::path& file);
 
+// The script's lines, one input a line in time order, that parseScript reads back to the same
+// inputs at the same frames (times are written exactly; a name with spaces in quotes).
+std::string scriptText(const Script& script);
+
 // The frame whose start delivers an input at `time`: the first frame k (counting from 0) with
 // k * frameStep >= time, allowing for rounding in the decimal times of a script.
 unsigned long long deliveryFrame(double time, double frameStep);
@@ -50,8 +54,9 @@ unsigned long long deliveryFrame(double time, double frameStep);
 class ScriptPlayer {
 public:
     ScriptPlayer(const Script& script, double frameStep);
-    // Pushes every input due by the start of frame k that has not been pushed yet.
-    void feed(Input& input, unsigned long long frame);
+    // Pushes every input due by the start of frame k that has not been pushed yet; with `fed`,
+    // also appends them there.
+    void feed(Input& input, unsigned long long frame, std::vector<TimedInput>* fed = nullptr);
     bool finished() const { return next_ >= script_.inputs.size(); }
 
 private:

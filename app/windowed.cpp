@@ -7,6 +7,7 @@
 
 #include "app/engine_setup.h"
 #include "app/headless.h"
+#include "app/input_feed.h"
 #include "app/launch_options.h"
 #include "platform/core/log.h"
 #include "platform/packages/ads/ad_service.h"
@@ -54,7 +55,8 @@ void reportContent(std::ostream& err, const std::vector<SceneError>& errors) {
 }  // namespace
 
 int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err) {
-    const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames;
+    // The autopilot plays like a script (at the fixed frame step, so that its record replays).
+    const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames || options.autopilot;
     const bool bench = options.benchFrames.has_value();
     resetQuitRequest();
 
@@ -118,13 +120,15 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     // Scripted runs step at the fixed frame step so a script does the same every time; play
     // follows the wall clock (the game clock cuts hitches itself).
     const unsigned long long limit = options.benchFrames ? *options.benchFrames : options.frames.value_or(0);
-    ScriptPlayer player(script, options.frameStep);
+    InputFeed feed(world, options, script);
     render::FrameStats stats;
     auto last = std::chrono::steady_clock::now();
     int status = static_cast<int>(ExitStatus::Ok);
+    unsigned long long framesRun = 0;
     for (unsigned long long k = 0; limit == 0 || k < limit; ++k) {
         if (!window->pumpInput(world)) break;
-        player.feed(world.input(), k);
+        feed.beforeFrame(k, limit != 0 && k + 1 == limit);
+        framesRun = k + 1;
         if (pads) pads->poll(world);
         auto now = std::chrono::steady_clock::now();
         float dt = scripted ? static_cast<float>(options.frameStep)
@@ -152,6 +156,9 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         }
     }
     if (bench) out << stats.report() << std::endl;
+    feed.endOfRun(framesRun);
+    if (!feed.writeRecord(err) && status == static_cast<int>(ExitStatus::Ok))
+        status = static_cast<int>(ExitStatus::InternalError);
     if (report) out << report->resultLine(gameStateLevel()) << std::endl;
     // The window goes before the world it mirrors, and both before the display they are drawn on.
     window.reset();

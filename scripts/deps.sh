@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libbox2d-dev libopenscenegraph-dev libopenal-dev
-  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsdl2-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsdl2-dev librecast-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
 

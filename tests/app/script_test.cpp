@@ -161,3 +161,47 @@ TEST(AppScript, PlayerFeedsEachInputAtTheStartOfItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// What --record writes: every input back as a line that reads to the same input in the same frame.
+TEST(AppScript, WrittenScriptsReadBackToTheSameInputsInTheSameFrames) {
+    rr::app::Script script;
+    double step = 1.0 / 60.0;
+    auto at = [&](unsigned long long frame, rr::InputEvent e) {
+        script.inputs.push_back({static_cast<double>(frame) * step, 0, std::move(e)});
+    };
+    at(0, {K::PressButton, "OkBtn"});
+    at(0, {K::ReleaseButton, "OkBtn"});
+    at(7, {K::KeyDown, "up"});
+    at(7, {K::PressButton, "Finish Line"});
+    rr::InputEvent slider{K::SetSlider, "Volume"};
+    slider.value = 0.1f;
+    at(123457, slider);
+    rr::InputEvent number{K::CallOperation, "GamePlay"};
+    number.text = "setTimer";
+    number.arg = 12.5;
+    at(123457, number);
+    rr::InputEvent text{K::CallOperation, "GamePlay"};
+    text.text = "say";
+    text.arg = std::string("42");
+    at(123458, text);
+    at(123459, {K::KeyUp, "up"});
+    at(123460, {K::Quit});
+
+    auto read = parseScript(rr::app::scriptText(script), "record.txt");
+    ASSERT_TRUE(read.ok()) << read.errors[0].text();
+    ASSERT_EQ(read.script.inputs.size(), script.inputs.size());
+    for (size_t i = 0; i < script.inputs.size(); ++i) {
+        const auto& want = script.inputs[i];
+        const auto& got = read.script.inputs[i];
+        EXPECT_EQ(rr::app::deliveryFrame(got.time, step), rr::app::deliveryFrame(want.time, step)) << i;
+        EXPECT_EQ(got.event.kind, want.event.kind) << i;
+        EXPECT_EQ(got.event.name, want.event.name) << i;
+        EXPECT_EQ(got.event.text, want.event.text) << i;
+        EXPECT_EQ(got.event.arg, want.event.arg) << i;
+        EXPECT_EQ(got.event.value, want.event.value) << i;
+    }
+}
+
+}  // namespace

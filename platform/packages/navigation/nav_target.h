@@ -1,7 +1,6 @@
 #pragma once
-// The navigation package, as far as the game needs it for now: a marker that makes an object a
-// navigation destination whose position can be read. Navigation-mesh agents come with the
-// missions that drive them.
+// A marker that makes an object a navigation destination whose position can be read (the
+// meshes and their agents are nav_mesh.h and nav_mesh_agent.h).
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 

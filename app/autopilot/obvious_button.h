@@ -1,0 +1,17 @@
+#pragma once
+// The one button a stage waits for: the briefing's OK, a stage's unload button. A player sees it
+// as the only thing on the screen to press besides the buttons that are always there.
+#include <string>
+
+namespace rr {
+class World;
+}
+
+namespace rr::app::autopilot {
+
+// The name of the one button (2D toolkit or canvas) that takes a tap now, seen where a tap would
+// reach it, leaving out the standing buttons of play (pause, reset, horn, lights) and the driving
+// controls; empty when there is none or more than one.
+std::string obviousButton(World& world);
+
+}  // namespace rr::app::autopilot

@@ -1,0 +1,155 @@
+#include "app/autopilot/autopilot.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/autopilot/strategy.h"
+#include "app/options.h"
+#include "app/run.h"
+#include "platform/core/world.h"
+#include "tests/support/goal_post.h"
+
+namespace {
+
+using namespace rr;
+using rrtest::TestGoalPost;
+
+struct RunOutput {
+    int status = -1;
+    std::string out, err;
+};
+
+class AutopilotTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("rr-autopilot-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        TestGoalPost::resetNotes();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Mission 4 in today's mission world, with a goal that the test places (and, when given, a
+    // crate that is not on the map in the way).
+    RunOutput run(std::vector<std::string> args, Vec3 goal, std::optional<Vec3> crate = {}, Vec3 size = {8, 4, 8},
+                  float yaw = 0) {
+        game::GameManager::recreateForTesting();
+        app::HeadlessHooks hooks = rrtest::goalPostHooks(goal, size, yaw);
+        if (crate) {
+            hooks.setUp = [post = hooks.setUp, at = *crate](app::Engine& engine) {
+                post(engine);
+                Object* o = engine.world().createObject("Crate");
+                o->transform().setPosition(at);
+                o->addComponent<BoxCollider>()->setSize({6, 3, 2});
+                o->addComponent<Rigidbody>()->setKinematic(true);
+                engine.world().markSurvivor(o);
+            };
+        }
+        std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "4", "--data-dir", (dir / "data").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::ostringstream out, err;
+        RunOutput r;
+        r.status = app::runMain(all, out, err, hooks);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+};
+
+TEST(AutopilotStrategies, AreAskedByPriorityAndTheStageButtonComesBeforeDriving) {
+    const auto& all = app::autopilot::strategies();
+    size_t button = all.size(), road = all.size();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == "button") button = i;
+        if (all[i].name == "road") road = i;
+        if (i > 0) {
+            EXPECT_GE(all[i - 1].priority, all[i].priority);
+        }
+    }
+    ASSERT_LT(road, all.size());
+    EXPECT_LT(button, road);
+}
+
+TEST(AutopilotOptions, AutopilotAndRecordAreReadAndRecordNeedsAFile) {
+    auto parsed = app::parseOptions({"--autopilot", "--record", "run.txt"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_TRUE(parsed.options.autopilot);
+    EXPECT_EQ(parsed.options.record, "run.txt");
+    EXPECT_FALSE(app::parseOptions({"--record"}).ok());
+    EXPECT_FALSE(app::parseOptions({"--record="}).ok());
+    EXPECT_NE(app::usage().find("--autopilot"), std::string::npos);
+    EXPECT_NE(app::usage().find("--record FILE"), std::string::npos);
+}
+
+// The truck of mission 4 waits on its pad at the dry port facing south.
+const Vec3 kGoal{20, 0, -20};  // off the pad's ramp and round to the right
+
+TEST_F(AutopilotTest, ItsRecordReplaysWithoutItToTheSameEventsAndResult) {
+    std::string record = (dir / "run.txt").string();
+    RunOutput played = run({"--autopilot", "--seconds", "40", "--frame-step", "0.02", "--seed", "7", "--record", record}, kGoal);
+    ASSERT_EQ(played.status, 0) << played.err;
+    Vec3 playedEnd = TestGoalPost::lastVehiclePosition;
+    EXPECT_GT(TestGoalPost::secondsToGoal, 0);
+    RunOutput replayed = run({"--script", record, "--frame-step", "0.02", "--seed", "7"}, kGoal);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);
+    EXPECT_TRUE(approx(TestGoalPost::lastVehiclePosition, playedEnd, 1e-3f));
+}
+
+// A kinematic crate is no ground of the map, so the route runs through it: the truck drives into
+// it, backs out and goes round.
+TEST_F(AutopilotTest, BacksOutOfWhatItGetsStuckOnAndGoesRound) {
+    Vec3 goal{69.75f, 0, -20};
+    RunOutput r = run({"--autopilot", "--seconds", "90"}, goal, Vec3{69.75f, 1.5f, 20});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Vec3 end = TestGoalPost::lastVehiclePosition;
+    EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
+}
+
+// A bay 4 m wide and 14 m long, lying east-west, south-west of the truck: it comes in along it.
+TEST_F(AutopilotTest, ParksStraightInALongBay) {
+    Vec3 bay{20, 0, -20};
+    RunOutput r = run({"--autopilot", "--seconds", "90"}, bay, {}, {4, 4, 14}, 90);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Vec3 end = TestGoalPost::lastVehiclePosition;
+    EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
+    EXPECT_LT(std::hypot(end.x - bay.x, end.z - bay.z), 3);
+    EXPECT_GT(std::fabs(TestGoalPost::lastVehicleForward.x), 0.97f) << TestGoalPost::lastVehicleForward.z;
+}
+
+struct GoalCase {
+    const char* name;
+    rr::Vec3 goal;
+    double seconds;
+};
+
+class AutopilotGoals : public AutopilotTest, public ::testing::WithParamInterface<GoalCase> {};
+
+// From the briefing's OK to standing in the goal, within the time a player would take.
+TEST_P(AutopilotGoals, PressesOkThenDrivesIntoTheGoalAndStandsInIt) {
+    const GoalCase& c = GetParam();
+    RunOutput r = run({"--autopilot", "--seconds", std::to_string(c.seconds)}, c.goal);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("event: button pressed OkBtn"), std::string::npos) << r.out;
+    Vec3 end = TestGoalPost::lastVehiclePosition;
+    EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
+    EXPECT_LT(std::hypot(end.x - c.goal.x, end.z - c.goal.z), 4);
+    EXPECT_LT(TestGoalPost::lastVehicleSpeed, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutopilotGoals,
+                         ::testing::Values(GoalCase{"RoundTheFirstCorner", kGoal, 60},
+                                           GoalCase{"BehindThePad", {70, 0, 140}, 90},
+                                           GoalCase{"TheFactory", {-330, 0, -330}, 120},
+                                           GoalCase{"BesideTheRailBed", {380, 0, 40}, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
