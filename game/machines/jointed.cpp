@@ -4,6 +4,7 @@
 #include "game/state/GameManager.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
+#include "platform/time/clock.h"
 
 namespace rr::game {
 
@@ -22,12 +23,14 @@ void jointed::onTriggerStay(Collider& other) {
     showPart(plan1.get(), true);
     scalePart(brake.get(), 0);
     scalePart(brake1.get(), kBrake1Scale);
+    lastStay_ = clock().preciseTime();
     invoke("wait", kRelease);
 }
 
 void jointed::wait() {
     showPart(map.get(), true);
     showPart(mapioc.get(), true);
+    if (clock().preciseTime() - lastStay_ < kRelease - 1e-4) return;  // a later stay holds it on
     setKinematic(player.get(), false, kWho);
 }
 

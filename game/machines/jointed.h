@@ -22,6 +22,11 @@ public:
     void wait();
 
     static constexpr float kRelease = 1, kBrake1Scale = 0.8f;
+
+private:
+    // Every stay schedules a `wait`; only the one a full second after the last stay lets the
+    // vehicle go, so the older ones do not free it between the steps that hold it.
+    double lastStay_ = -1;
 };
 
 }  // namespace rr::game
