@@ -52,10 +52,12 @@ def _model(name):
     return None
 
 
-def _part(parent, name, position, size, colour, *, model=None, collider=True, rotation=None, **options):
-    """A box of `size`, or the model when its file exists (the model in its own metres, unscaled)."""
+def _part(parent, name, position, size, colour, *, model=None, collider=True, model_turn=None, **options):
+    """A box of `size`, or the model when its file exists (in its own metres, unscaled, turned by
+    `model_turn` where its forward is not the part's)."""
     mesh = _model(model) if model else None
-    o = parent.child(name, position=position, rotation=rotation, scale=None if mesh else size, **options)
+    o = parent.child(name, position=position, rotation=model_turn if mesh else None, scale=None if mesh else size,
+                     **options)
     if mesh:
         o.component("MeshRenderer", meshName=mesh, color=colour)
     else:
@@ -81,14 +83,14 @@ def locomotive(parent):
     loco.component("BoxCollider", center=(0, 2.25, 0), size=(2 * LOCO_HALF, 3.5, 3))
     engine = loco.child("Train")
     _part(engine, "Engine Body", (0, 2.25, 0), (2 * LOCO_HALF, 3.5, 3), LOCO_BLUE, model="train/locomotive",
-          collider=False, rotation=(0, -90, 0))
+          collider=False, model_turn=(0, -90, 0))
     _part(engine, "Cab", (-LOCO_HALF + 2, 4.6, 0), (3, 1.2, 2.8), DARK, collider=False)
     coupled = loco.child("Train2", active=False)
     _part(coupled, "Engine Body", (0, 2.25, 0), (2 * LOCO_HALF, 3.5, 3), LOCO_BLUE, model="train/locomotive",
-          collider=False, rotation=(0, -90, 0))
+          collider=False, model_turn=(0, -90, 0))
     _part(coupled, "Cab", (-LOCO_HALF + 2, 4.6, 0), (3, 1.2, 2.8), DARK, collider=False)
     _part(coupled, "Wagons", (LOCO_HALF + 1 + WAGONS_HALF, 2, 0), (2 * WAGONS_HALF, 3, 3), TANKER,
-          model="train/wagon", collider=False, rotation=(0, -90, 0))
+          model="train/wagon", collider=False, model_turn=(0, -90, 0))
     loco.child("PontB", position=(LOCO_HALF + 0.3, 1.6, 0))
     loco.child("PontC", position=(LOCO_HALF + 0.5, 1.6, 0))
     return loco
@@ -102,7 +104,7 @@ def tanker_wagons(parent):
     wagons.component("Rigidbody", mass=15000, isKinematic=True)
     wagons.component("BoxCollider", center=(0, 2, 0), size=(2 * WAGONS_HALF, 3, 3))
     _part(wagons, "Tanks", (0, 2, 0), (2 * WAGONS_HALF, 3, 3), TANKER, model="train/wagon", collider=False,
-          rotation=(0, -90, 0))
+          model_turn=(0, -90, 0))
     joint = wagons.child("Coupling Point", tag="Joint", position=(-WAGONS_HALF - 0.3, 1.6, 0))
     joint.component("BoxCollider", isTrigger=True, size=(0.5, 1.5, 2))
     return wagons
@@ -170,26 +172,29 @@ def _train_controls(world, loco):
     controls = canvas.child("TrainControls", layer=UI_LAYER, scale=(0, 0, 0))
     rect(controls, stretch=True)
 
-    def control(name, position, size, colour, caption, kind, **fields):
+    # Above the driving canvas's wheel and pedals (which reach y 300 at the lower corners) and
+    # clear of the pause button (upper right) and the reset button (upper left).
+    def control(name, anchor, position, size, colour, caption, kind, **fields):
         part = controls.child(name, layer=UI_LAYER)
-        rect(part, anchor=(1, 0), position=position, size=size)
+        rect(part, anchor=anchor, position=position, size=size)
         part.component(kind, **fields)
         part.component("UiImage", spriteName=name, color=colour)
         label = part.child("Label", layer=UI_LAYER)
-        label.component("UiText", text=caption, fontSize=24, alignment="MiddleCenter", color=WHITE,
+        label.component("UiText", text=caption, fontSize=22, alignment="MiddleCenter", color=WHITE,
                         raycastTarget=False)
         return part
 
-    control("TrainThrottle", (-80, 230), (90, 360), rgb(0.25, 0.70, 0.30, 0.8), "THROTTLE", "Slider",
+    right, left = (1, 0), (0, 0)
+    control("TrainThrottle", right, (-70, 460), (90, 280), rgb(0.25, 0.70, 0.30, 0.8), "POWER", "Slider",
             direction="BottomToTop", value=0, onValueChanged=[[loco, "ok"]])
-    control("TrainBrakeBtn", (-210, 110), (110, 110), rgb(0.80, 0.20, 0.18, 0.8), "BRAKE", "UiButton") \
+    control("TrainBrakeBtn", right, (-200, 390), (110, 110), rgb(0.80, 0.20, 0.18, 0.8), "BRAKE", "UiButton") \
         .component("checkingtrue")
-    control("TrainGoBtn", (-210, 240), (110, 110), rgb(0.25, 0.55, 0.85, 0.8), "RELEASE", "UiButton") \
+    control("TrainGoBtn", right, (-200, 520), (110, 110), rgb(0.25, 0.55, 0.85, 0.8), "RELEASE", "UiButton") \
         .component("checkingtrue1")
-    control("TrainReverseBtn", (-340, 110), (110, 110), rgb(0.95, 0.62, 0.10, 0.8), "REV", "UiButton") \
+    control("TrainReverseBtn", left, (95, 400), (110, 110), rgb(0.95, 0.62, 0.10, 0.8), "REV", "UiButton") \
         .component("checkingtrue2")
     speed = controls.child("TrainSpeedText", layer=UI_LAYER)
-    rect(speed, anchor=(1, 0), position=(-210, 360), size=(220, 60))
+    rect(speed, anchor=right, position=(-200, 630), size=(200, 50))
     speed.component("UiText", text="0", fontSize=40, alignment="MiddleCenter", color=WHITE, raycastTarget=False)
     return controls, speed
 
