@@ -1,6 +1,7 @@
 #include "game/machines/crane_train_parts.h"
 
 #include "game/mission/GameController.h"
+#include "game/state/GameManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
@@ -59,11 +60,15 @@ GameController* controller(const Behaviour& from) {
 }
 }  // namespace
 
-void showLevelComplete(const Behaviour& from) {
+void showLevelCompleteUnlessSettled(const Behaviour& from) {
+    const GameManager& gm = GameManager::Instance();
+    if (gm.gameover || gm.pause || gm.time) return;
     if (GameController* gc = controller(from)) gc->ShowLevelCompleteDialog();
 }
 
-void showGameOver(const Behaviour& from) {
+void showGameOverUnlessSettled(const Behaviour& from) {
+    const GameManager& gm = GameManager::Instance();
+    if (gm.gamewin || gm.pause || gm.time) return;
     if (GameController* gc = controller(from)) gc->ShowGameOverDialog();
 }
 

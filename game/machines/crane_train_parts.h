@@ -27,8 +27,10 @@ void setKinematic(Object* o, bool kinematic, std::string_view who);
 void enableComponentsNamed(Object* o, std::string_view className, bool enabled, std::string_view who);
 // Plays the sound source of the behaviour's own object once; nothing (logged) when it has none.
 void playOwnSound(const Behaviour& b);
-// The mission controller's dialogs on "GamePlay"; nothing (logged) when there is none.
-void showLevelComplete(const Behaviour& from);
-void showGameOver(const Behaviour& from);
+// The mission controller's dialogs on "GamePlay" (nothing, logged, when there is none), each only
+// while no other outcome, pause or time-out is on record: the completion dialog unless `gameover`,
+// `pause` or `time` is set, the game-over dialog unless `gamewin`, `pause` or `time` is.
+void showLevelCompleteUnlessSettled(const Behaviour& from);
+void showGameOverUnlessSettled(const Behaviour& from);
 
 }  // namespace rr::game

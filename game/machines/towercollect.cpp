@@ -92,11 +92,7 @@ void towercollect::Controls() {
     scalePart(p(4), 0);
 }
 
-void towercollect::Gamewin() {
-    GameManager& gm = GameManager::Instance();
-    if (gm.gameover || gm.pause || gm.time) return;
-    showLevelComplete(*this);
-}
+void towercollect::Gamewin() { showLevelCompleteUnlessSettled(*this); }
 
 RR_REGISTER(towercollect, [](auto& c) {
     c.field("pbj", &towercollect::pbj);

@@ -291,17 +291,8 @@ void traincontrol::ControlsOff() {
     scalePart(control(0), 0);
 }
 
-void traincontrol::Gamewin() {
-    GameManager& gm = GameManager::Instance();
-    if (gm.gameover || gm.pause || gm.time) return;
-    showLevelComplete(*this);
-}
-
-void traincontrol::Gameover() {
-    GameManager& gm = GameManager::Instance();
-    if (gm.gamewin || gm.pause || gm.time) return;
-    showGameOver(*this);
-}
+void traincontrol::Gamewin() { showLevelCompleteUnlessSettled(*this); }
+void traincontrol::Gameover() { showGameOverUnlessSettled(*this); }
 
 void traincontrol::jjj() { object().setActive(true); }
 void traincontrol::Rotation() { transform().setLocalRotation(Quat::identity()); }

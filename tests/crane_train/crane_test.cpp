@@ -10,6 +10,7 @@
 #include "game/machines/towercontrols.h"
 #include "platform/packages/rope/rope.h"
 #include "platform/packages/vehicle/vehicle_settings.h"
+#include "platform/scene/scene_lint.h"
 
 namespace crane_train_test {
 namespace {
@@ -217,6 +218,38 @@ TEST_F(CraneTest, TheHookComesToRestOnTheGroundInsteadOfPassingThroughIt) {
     EXPECT_NEAR(hanging(), rope->currentLength(), 0.3f) << "reeled up and hanging again";
 }
 
+// The rope goes with the crane when it is switched off and hangs again when it comes back; a
+// hook or load destroyed under it ends only the rope's hold on it.
+TEST_F(CraneTest, TheRopeFollowsItsCraneOffAndOnAndSurvivesItsHookOrLoadGoing) {
+    build();
+    run(1);
+    ASSERT_TRUE(rope->built());
+    rr::Object* crane = jib->parent();
+    crane->setActive(false);
+    frames(2);
+    EXPECT_FALSE(rope->built());
+    crane->setActive(true);
+    runHeld(2);
+    EXPECT_TRUE(rope->built());
+    EXPECT_NEAR(hanging(), rope->currentLength(), 0.1f);
+
+    rr::Object* load = make("Load");
+    load->transform().setPosition(hook->transform().position() - Vec3{0, 2, 0});
+    load->addComponent<rr::BoxCollider>();
+    auto* loadBody = load->addComponent<rr::Rigidbody>();
+    frames(1);
+    rope->attach(*loadBody, {0, 0.5f, 0}, {0, -0.4f, 0});
+    frames(2);
+    world().destroy(load);
+    frames(3);
+    EXPECT_EQ(rope->load(), nullptr);
+    world().destroy(hook);
+    frames(3);
+    EXPECT_FALSE(rope->built());
+    world().destroy(crane);
+    frames(2);
+}
+
 // ---- the hook's trigger ----
 
 class HookTest : public CraneTest {
@@ -400,6 +433,26 @@ TEST_F(HookTest, OnlyAHookWithItsLoadFinishesAtTheDropPlace) {
     EXPECT_TRUE(pbj[3]->activeSelf());
     run(0.5f);
     EXPECT_TRUE(levelCompleteShown());
+}
+
+}  // namespace
+}  // namespace crane_train_test
+
+namespace crane_train_test {
+namespace {
+
+// The linter holds the mend: a drop place standing in the open (not under its hidden marker)
+// would finish a mission with an empty hook.
+TEST(CraneLint, ADropPlaceOutsideItsHiddenMarkerIsAProblem) {
+    const char* scene = R"({"scene": 2, "objects": [
+        {"name": "Marker", "active": false, "children": [{"name": "Pad", "tag": "Drop"}]},
+        {"name": "Open Pad", "tag": "Drop1"}]})";
+    rr::LintReport report = rr::SceneLint::global().lintText(2, scene, "drop-places.json");
+    std::string dropProblems;
+    for (const rr::LintProblem& p : report.problems())
+        if (p.rule == "drop places") dropProblems += p.message + "\n";
+    EXPECT_EQ(dropProblems.find("Marker/Pad"), std::string::npos) << dropProblems;
+    EXPECT_NE(dropProblems.find("Open Pad"), std::string::npos) << dropProblems;
 }
 
 }  // namespace

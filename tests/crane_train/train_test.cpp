@@ -11,6 +11,7 @@
 #include "game/machines/traincontrol.h"
 #include "game/machines/trainsound.h"
 #include "platform/audio/audio_source.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/packages/pathmover/path_mover.h"
 #include "platform/ui/canvas.h"
 
@@ -323,12 +324,17 @@ TEST_P(Crash, AnObstacleEndsInTheFailureDialogUnlessAPauseCameFirst) {
     auto* bang = obstacle->addComponent<rr::AudioSource>();
     bang->clip = "explosion";
     bang->loop = true;
+    auto* smoke = make("Smoke", obstacle)->addComponent<rr::ParticleSystem>();
+    smoke->playOnAwake = false;
+    smoke->loop = true;
+    make("Sign", obstacle);
     run(2.5f);
     EXPECT_TRUE(tc->check2);
     EXPECT_TRUE(gm().gameover);
     EXPECT_FALSE(gm().b_IsTimeEnable);
     EXPECT_FLOAT_EQ(tc->speed, 0);
     EXPECT_TRUE(bang->isPlaying());
+    EXPECT_TRUE(smoke->isPlaying()) << "the effect of the obstacle's first child";
     EXPECT_TRUE(partic[9]->activeSelf());
     EXPECT_FALSE(partic[4]->activeSelf());
     EXPECT_FALSE(partic[5]->activeSelf());

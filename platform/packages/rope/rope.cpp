@@ -24,11 +24,13 @@ struct Chain : btActionInterface {
     btDiscreteDynamicsWorld* dyn = nullptr;
     std::unique_ptr<btSphereShape> shape;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;  // top, between links, to the end
+    // The anchor to the top link and each link to the next. The end and the load, bodies of the
+    // scene whose lives the rope does not own, are held by the pass after each step alone.
+    std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
     Ref<Rigidbody> end;
     btVector3 endPivot{0, 0, 0};  // in the end body's frame
     Ref<Rigidbody> load;
-    std::unique_ptr<btPoint2PointConstraint> loadJoint;
+    bool loaded = false;
     btVector3 loadPivot{0, 0, 0};     // in the load body's frame
     btVector3 endLoadPivot{0, 0, 0};  // in the end body's frame
     btVector3 anchorPoint{0, 0, 0};
@@ -49,8 +51,7 @@ struct Chain : btActionInterface {
     }
 
     void dropLoad() {
-        if (loadJoint && dyn) dyn->removeConstraint(loadJoint.get());
-        loadJoint.reset();
+        loaded = false;
         load = nullptr;
     }
 
@@ -73,7 +74,7 @@ struct Chain : btActionInterface {
                 j.setPivotB(anchorPoint);
             } else {
                 j.setPivotA(-half);
-                if (k < bodies.size()) j.setPivotB(half);
+                j.setPivotB(half);
             }
         }
     }
@@ -127,7 +128,7 @@ struct Chain : btActionInterface {
             reach = segment;
         }
         down();
-        if (btRigidBody* l = loadBody(); l && loadJoint)
+        if (btRigidBody* l = loadBody(); l && loaded)
             hold(*l, loadPivot, e->getWorldTransform() * endLoadPivot, 0, e->getLinearVelocity());
     }
     void debugDraw(btIDebugDraw*) override {}
@@ -244,7 +245,6 @@ void Rope::build() {
     c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[0], half));
     for (int k = 1; k < n; ++k)
         c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[size_t(k - 1)], *c.bodies[size_t(k)], -half, half));
-    c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies.back(), *e, -half, c.endPivot));
     for (auto& j : c.joints) {
         j->m_setting.m_tau = 0.6f;
         c.dyn->addConstraint(j.get(), true);
@@ -270,7 +270,7 @@ void Rope::fixedUpdate() {
     c.applyLength();
     for (auto& b : c.bodies) b->activate(true);
     if (btRigidBody* e = c.endBody()) e->activate(true);
-    if (c.loadJoint && !c.loadBody()) c.dropLoad();
+    if (c.loaded && !c.loadBody()) c.dropLoad();
 }
 
 void Rope::update() {
@@ -304,8 +304,7 @@ void Rope::attach(Rigidbody& loadBody, Vec3 loadOffset, Vec3 endPoint) {
     c.load = &loadBody;
     c.loadPivot = bullet::bodyFrame(loadBody).inverse() * bt(loadOffset);
     c.endLoadPivot = bullet::bodyFrame(*end.get()).inverse() * bt(endPoint);
-    c.loadJoint = std::make_unique<btPoint2PointConstraint>(*e, *l, c.endLoadPivot, c.loadPivot);
-    c.dyn->addConstraint(c.loadJoint.get(), true);
+    c.loaded = true;
     l->activate(true);
 }
 

@@ -3,7 +3,8 @@
 //
 //   Rope: a chain of `links` small bodies joined by point constraints, hung from the object
 //   `anchor` (followed every physics step, so a swinging jib carries it) down to the rigid body
-//   `end` (the hook), which hangs from the last link. The rope's length is `length` plus its
+//   `end` (the hook), which hangs from the last link (held there by the pass below, so no joint of
+//   the rope outlives a body of the scene). The rope's length is `length` plus its
 //   extension (0 .. `extensibleLength`); a change of extension moves every joint a little, so the
 //   chain lengthens and shortens smoothly. A load body can be hung under the end with attach().
 //

@@ -21,7 +21,7 @@ The parts these missions rely on, by name (a restyled model keeps them):
 import math
 import os
 
-from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, text
+from interface import GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, text
 from places import RAIL, TERRACE, place as where
 from scenebuild import rgb
 
@@ -158,6 +158,17 @@ def _marker(parent, name, tag, position, size, colour):
     return m
 
 
+def _buffer_stop(parent, name, position):
+    """An obstacle at the end of a line (tag "Collect"): its crash sound, and smoke as its first child."""
+    stop = _marker(parent, name, "Collect", position, (1.5, 3, 4), RED)
+    smoke = stop.child("Crash Smoke", position=(0, 2, 0))
+    smoke.component("ParticleSystem", playOnAwake=False, loop=False, duration=3, emissionRate=40,
+                    startLifetime=2, startSpeed=3, startSize=1.5, startColor=rgb(0.3, 0.3, 0.3, 0.8))
+    stop.children.insert(0, stop.children.pop())  # the crash plays the first child's effect
+    stop.component("AudioSource", clip="explosion", playOnAwake=False)
+    return stop
+
+
 def _prop(parent, name, position, size, colour, *, active=True):
     o = parent.child(name, position=position, scale=size, active=active)
     o.component("MeshRenderer", primitive="box", color=colour)
@@ -229,21 +240,11 @@ def _train(world):
     _marker(level1, "Filling Station Marker", "Complete", (station[0] + 0.8, RAIL, station[2]), (1, 3, 4), GREEN)
     _marker(level1, "Speed Limit Marker", "change", (station[0] + 130, RAIL, station[2]), (1, 3, 4),
             rgb(0.95, 0.85, 0.10))
-    buffer_stop = _marker(level1, "Buffer Stop", "Collect", (station[0] - 50, RAIL, station[2]), (1.5, 3, 4), RED)
-    smoke = buffer_stop.child("Crash Smoke", position=(0, 2, 0))
-    smoke.component("ParticleSystem", playOnAwake=False, loop=False, duration=3, emissionRate=40,
-                    startLifetime=2, startSpeed=3, startSize=1.5, startColor=rgb(0.3, 0.3, 0.3, 0.8))
-    buffer_stop.component("AudioSource", clip="explosion", playOnAwake=False)
+    _buffer_stop(level1, "Buffer Stop", (station[0] - 50, RAIL, station[2]))
     sx, sy, sz = station
     # Mission 2: the city station and the line's end.
-    city = _marker(level2, "City Station Marker", "Complete", (city_station[0], RAIL, city_station[2]), (1, 3, 4),
-                   GREEN)
-    end_stop = _marker(level2, "City Buffer Stop", "Collect", (city_station[0] + 30, RAIL, city_station[2]),
-                       (1.5, 3, 4), RED)
-    end_smoke = end_stop.child("Crash Smoke", position=(0, 2, 0))
-    end_smoke.component("ParticleSystem", playOnAwake=False, loop=False, duration=3, emissionRate=40,
-                        startLifetime=2, startSpeed=3, startSize=1.5, startColor=rgb(0.3, 0.3, 0.3, 0.8))
-    end_stop.component("AudioSource", clip="explosion", playOnAwake=False)
+    _marker(level2, "City Station Marker", "Complete", (city_station[0], RAIL, city_station[2]), (1, 3, 4), GREEN)
+    _buffer_stop(level2, "City Buffer Stop", (city_station[0] + 30, RAIL, city_station[2]))
 
     # What arrival, a crash and the station button switch (traincontrol's `partic`).
     partic = [
@@ -284,7 +285,6 @@ def _train(world):
     horn.component("AudioSource", clip="horn", playOnAwake=False).component("trainsound")
     camera = loco.child("Train Camera", position=(14, 9, -22), rotation=(16, -35, 0))
     camera.component("Camera", depth=1, fieldOfView=60, farClip=2000)
-    return city
 
 
 def _crane(world):
