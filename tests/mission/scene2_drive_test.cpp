@@ -90,7 +90,9 @@ TEST_F(DriveScene, EveryMissionsVehiclesComeToRestOnTheGround) {
             // The crane's model stands upright only at the rotation the mission gives it.
             Object* crane = controller().cars[4].get();
             EXPECT_NEAR(crane->transform().position().y, 92, 1e-3f);
-            EXPECT_GT(crane->findChild("Jib")->transform().position().y, 92 + 15);
+            Object* jib = crane->findDescendant("Jib");
+            ASSERT_NE(jib, nullptr);
+            EXPECT_GT(jib->transform().position().y, 92 + 15);
         }
     }
 }

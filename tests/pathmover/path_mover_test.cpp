@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,48 @@ TEST_F(PathMoverTest, WithoutAPathItStandsStill) {
     mover->startMoving();
     frames(5);
     EXPECT_TRUE(rr::approx(at(mover), {1, 2, 3}));
+}
+
+// A negative speed backs the mover along the points it has passed, calling nothing, and it stops
+// on the path's first point (never before it), the same travelling reversed; forward again it
+// goes on from there as before.
+TEST_F(PathMoverTest, ANegativeSpeedBacksAlongThePathAndStopsOnItsFirstPoint) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "travelling reversed" : "travelling forward");
+        auto* path = pathOf({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}});
+        auto* mover = moverOn(path, 10);
+        mover->startWaypoint = reversed ? 3 : 0;
+        mover->reverse = reversed;
+        int calls = 0;
+        mover->arrived = [&](int) { ++calls; };
+        frames(1);  // 0.5 along
+        mover->setSpeed(20);
+        frames(2);  // 2.5 along: past the second point
+        const int passed = calls;
+        EXPECT_EQ(passed, 1);
+        float along = [&] { return reversed ? 6 - at(mover).x : at(mover).x; }();
+        EXPECT_NEAR(along, 2.5f, 1e-3f);
+
+        mover->setSpeed(-10);
+        frames(1);  // back 0.5: on the point it passed
+        EXPECT_NEAR(reversed ? 6 - at(mover).x : at(mover).x, 2.0f, 1e-3f);
+        frames(100);  // far more than the way back
+        EXPECT_TRUE(rr::approx(at(mover), {reversed ? 6.f : 0.f, 0, 0}, 1e-4f));
+        EXPECT_EQ(mover->currentWaypoint(), reversed ? 3 : 0);
+        EXPECT_EQ(calls, passed) << "backing up reaches nothing";
+
+        mover->setSpeed(-std::numeric_limits<float>::infinity());
+        frames(2);
+        EXPECT_TRUE(rr::approx(at(mover), {reversed ? 6.f : 0.f, 0, 0}, 1e-4f));
+
+        mover->setSpeed(20);
+        frames(1);
+        EXPECT_NEAR(reversed ? 6 - at(mover).x : at(mover).x, 1.0f, 1e-3f);
+        EXPECT_EQ(mover->targetWaypoint(), reversed ? 2 : 1);
+        world.destroy(&mover->object());
+        world.destroy(&path->object());
+        frames(1);
+    }
 }
 
 }  // namespace

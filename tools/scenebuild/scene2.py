@@ -30,6 +30,7 @@ import math
 from types import SimpleNamespace
 
 import missions
+from missions import crane_train
 from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
 from scenebuild import Scene, rgb
 
@@ -121,22 +122,6 @@ def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine,
     return car
 
 
-def tower_crane(parent, name, position, rotation):
-    """The tower crane of missions 3 and 7, fixed where it stands (a kinematic body). It is built in
-    its model's frame, z up and x along the jib, which the rotation (-90, 0, -90) turns upright; the
-    missions place it that way. Its origin is the foot of its base."""
-    crane = parent.child(name, position=position, rotation=rotation, active=False)
-    crane.component("Rigidbody", mass=8000, isKinematic=True)
-    yellow = rgb(0.95, 0.75, 0.10)
-    for part, at, size, colour in (("Base", (0, 0, 0.5), (5, 5, 1), rgb(0.45, 0.45, 0.48)),
-                                   ("Mast", (0, 0, 9.5), (1.5, 1.5, 17), yellow),
-                                   ("Jib", (6, 0, 18.5), (22, 1.2, 1), yellow),
-                                   ("Counterweight", (-4, 0, 17.4), (2, 2, 1.2), rgb(0.35, 0.35, 0.38))):
-        box(crane, part, at, size, colour)
-    box(crane, "Hook", (15, 0, 12), (0.8, 0.8, 0.8), DARK, collider=False)
-    return crane
-
-
 def pad(parent, name, spot, top, heading, *, length=30, width=20):
     """Flat ground at height `top` for a vehicle that a mission puts at `spot` (x, z) facing
     `heading`, with two thirds of the pad ahead of it and a ramp down to the plain beyond."""
@@ -175,7 +160,7 @@ def build():
     # Where the missions put their vehicles the ground stands at the height they are put at: the rail
     # beds of the train missions (both ends of the line), the truck pads of missions 4, 6 and 10 and
     # the refinery terrace of missions 7 and 8, with the crane's plinth on it.
-    box(ground, "Rail Bed East", (397, (RAIL - 1) / 2, 40), (12, RAIL + 1, 40), rgb(0.50, 0.45, 0.40))
+    box(ground, "Rail Bed East", (418, (RAIL - 1) / 2, 40), (70, RAIL + 1, 40), rgb(0.50, 0.45, 0.40))
     box(ground, "Rail Bed West", (-702, (RAIL - 1) / 2, 32), (44, RAIL + 1, 48), rgb(0.50, 0.45, 0.40))
     pad(ground, "Depot Pad", (69.75, 75.4), 1.6, 180)
     pad(ground, "Highway Pad", (-302.45, 434.4), 3.42, 90)
@@ -202,15 +187,13 @@ def build():
     # places elsewhere are put there by its set-up). The train is carried along its track by code.
     vehicles = scene.object("Vehicles")
     cars = [
-        vehicle(vehicles, "Locomotive", (3, 3.5, 12), rgb(0.20, 0.30, 0.75), position=(397, RAIL, 47.96),
-                kinematic=True, mass=20000),
-        vehicle(vehicles, "Tanker Wagons", (3, 3, 14), rgb(0.85, 0.85, 0.85), position=(397, RAIL, 33.96),
-                kinematic=True, mass=15000),
+        crane_train.locomotive(vehicles),
+        crane_train.tanker_wagons(vehicles),
         vehicle(vehicles, "City Wagons", (3, 3, 14), rgb(0.70, 0.70, 0.72), position=(-714.5, RAIL, 18.425),
                 kinematic=True, mass=15000),
         road_vehicle(vehicles, "Trailer Truck", (-700, 0, 100), 0, (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
                      mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15),
-        tower_crane(vehicles, "Tower Crane", (120, 0, 330), (-90, 0, -90)),
+        crane_train.tower_crane(vehicles),
         road_vehicle(vehicles, "Model_Truck", (69.75, 1.6, 75.4), 180, (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92),
                      mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18),
         road_vehicle(vehicles, "Forklift", (-40, 0, 225), 0, (1.6, 2, 3), rgb(0.95, 0.55, 0.10), radius=0.35,
@@ -287,13 +270,11 @@ def build():
 
     # The sets keep clear of the vehicle canvas's wheel (lower left) and pedals (lower right).
     controls_root = ui.child("Controls", layer=UI_LAYER)
+    # Set 0 (the train's, on a canvas of its own: "TrainControls") and the buttons of set 1 (the
+    # crane's) are made by missions/crane_train.py, which binds them to their machines.
     controls = [
-        control_set(controls_root, "TrainControls", [
-            ("TrainForwardBtn", "GO", (7.6, 1.8)), ("TrainBrakeBtn", "BRAKE", (7.6, 0.2)),
-            ("TrainReverseBtn", "REV", (-7.6, 0.2))]),
-        control_set(controls_root, "CraneControls", [
-            ("CraneUpBtn", "UP", (7.6, 1.8)), ("CraneDownBtn", "DOWN", (7.6, 0.2)),
-            ("CraneLeftBtn", "<", (-7.6, 0.2)), ("CraneRightBtn", ">", (-5.9, 0.2))]),
+        None,
+        control_set(controls_root, "CraneControls", []),
         # The tanker truck's: filled by the road missions (missions/road.py).
         control_set(controls_root, "TruckControls", []),
         control_set(controls_root, "LoaderControls", [

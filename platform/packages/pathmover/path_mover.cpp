@@ -147,7 +147,12 @@ void PathMover::update() {
     WaypointPath* p = path.get();
     if (!p || p->count() == 0 || target_ < 0) return;
     float left = speed * deltaTime();
-    if (!(left > 0) || !std::isfinite(left)) return;
+    if (!std::isfinite(left)) return;
+    if (left < 0) {
+        backUp(-left);
+        return;
+    }
+    if (!(left > 0)) return;
     Ref<PathMover> self(this);
     // Points that lie on top of each other are passed within the frame, but never more than a
     // lap's worth, so a loop of coincident points cannot spin.
@@ -170,6 +175,29 @@ void PathMover::update() {
         if (!self || !isActiveAndEnabled() || paused_ || done_ || !moving_ || changes != pathChanges_) return;
         p = path.get();
         if (!p) return;
+    }
+}
+
+void PathMover::backUp(float left) {
+    WaypointPath* p = path.get();
+    int n = p ? p->count() : 0;
+    if (n == 0 || current_ < 0 || current_ >= n) return;  // nothing behind it yet
+    int step = reverse ? -1 : 1;
+    for (int passed = 0; left > 0 && passed <= n; ++passed) {
+        Vec3 goal = p->point(current_);
+        Vec3 at = transform().position();
+        float len = distance(goal, at);
+        if (len > left) {
+            transform().setPosition(at + (goal - at) * (left / len));
+            return;
+        }
+        transform().setPosition(goal);
+        left -= len;
+        int behind = current_ - step;
+        if (behind < 0 || behind >= n) return;  // the path's first point: it stands there
+        target_ = current_;
+        current_ = behind;
+        done_ = false;
     }
 }
 

@@ -6,7 +6,8 @@
 //   (read live, so a moving path carries its mover).
 //
 //   PathMover: per frame, moves its object towards the next point at `speed` units per game
-//   second (0 or less: stands still). On reaching a point it calls, in this order, the C++
+//   second. At 0 it stands still; below 0 it backs along the points it has passed, calling
+//   nothing, and stops on the first point of its travel (it never leaves its path). On reaching a point it calls, in this order, the C++
 //   callback `arrived`, the `onWaypoint` bindings (with the point's index as argument) and the
 //   `waypointEvents` of that point; at the end of a path that runs once, `finished` and `onEnd`.
 //   The point it starts from counts as reached without any call. Scene data writes the loop as
@@ -98,6 +99,7 @@ public:
 private:
     int following(int from, bool& turn) const;
     void reach(int waypoint);
+    void backUp(float distance);
     void face(Vec3 towards);
 
     bool moving_ = false;

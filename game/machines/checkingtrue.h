@@ -1,0 +1,14 @@
+#pragma once
+// The train's brake pedal: held, the train brakes. It only sets `brake` in the game-state record: when created, when its
+// button is pressed and when it is released.
+#include "platform/core/behaviour.h"
+
+namespace rr::game {
+
+class checkingtrue : public Behaviour {
+public:
+    void awake() override;
+    void onPress(bool pressed) override;
+};
+
+}  // namespace rr::game

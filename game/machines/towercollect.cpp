@@ -1,0 +1,105 @@
+#include "game/machines/towercollect.h"
+
+#include "game/machines/crane_train_parts.h"
+#include "game/machines/towercontrols.h"
+#include "game/mission/mission_interface.h"
+#include "game/state/GameManager.h"
+#include "platform/core/events.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/packages/vehicle/vehicle_settings.h"
+#include "platform/physics/collider.h"
+
+namespace rr::game {
+
+void towercollect::start() { myScript = ropeCoilOnLogic(*this); }
+
+Object* towercollect::p(size_t k) const { return partAt(pbj, k, "towercollect pbj"); }
+Object* towercollect::p1(size_t k) const { return partAt(pbj1, k, "towercollect pbj1"); }
+
+void towercollect::stopRope() const {
+    if (RopeCoil* c = myScript.get()) {
+        c->payOut = false;
+        c->reelIn = false;
+    }
+}
+
+void towercollect::onTriggerEnter(Collider& other) {
+    GameManager& gm = GameManager::Instance();
+    const std::string tag = other.tag();  // a step may switch the other side off
+    int level = gm.i_CurrentLevel;
+    if (tag == "Enter" && level == 3) {
+        showPart(p(0), false);
+        showPart(p(1), true);
+        showPart(p(2), true);
+        events::emit("crane", "hooked level=3");
+    }
+    if (tag == "Enter" && level == 7) {
+        showPart(p1(0), false);
+        showPart(p1(1), true);
+        showPart(p1(2), true);
+        events::emit("crane", "hooked level=7 load=1");
+    }
+    if (tag == "Enter1" && level == 7) {
+        showPart(p1(5), false);
+        showPart(p1(1), true);
+        showPart(p1(6), true);
+        events::emit("crane", "hooked level=7 load=2");
+    }
+    if (tag == "Drop" && level == 7) {
+        showPart(p1(2), false);
+        showPart(p1(1), false);
+        showPart(p1(3), true);
+        showPart(p1(4), true);
+        events::emit("crane", "dropped level=7 load=1");
+    }
+    if (tag == "Drop1" && level == 7) {
+        stopRope();
+        showPart(p1(6), false);
+        showPart(p1(1), false);
+        showPart(p1(7), true);
+        showPart(p1(8), false);
+        showPart(p1(9), true);
+        showPart(p1(10), true);
+        showPart(p1(11), true);
+        scalePart(p1(12), 0);
+        scalePart(p1(13), 1);
+        if (Object* truck = p1(14)) {
+            truck->transform().setLocalPosition(kTruckPlace);
+            truck->transform().setLocalRotation(Quat::identity());
+            truck->setActive(true);
+        }
+        gm.count = 2;
+        vehicle::setUseSteeringWheel(false);
+        showPart(p1(15), false);
+        events::emit("crane", "dropped level=7 load=2");
+    }
+    if (tag == "Drop" && level == 3) {
+        showPart(p(2), false);
+        showPart(p(1), false);
+        showPart(p(3), true);
+        gm.b_IsTimeEnable = false;
+        gm.gamewin = true;
+        Controls();
+        invoke("Gamewin", kFinishDelay);
+        events::emit("crane", "dropped level=3");
+    }
+}
+
+void towercollect::Controls() {
+    stopRope();
+    showTimerAndPauseButton(world(), false);
+    scalePart(p(4), 0);
+}
+
+void towercollect::Gamewin() { showLevelCompleteUnlessSettled(*this); }
+
+RR_REGISTER(towercollect, [](auto& c) {
+    c.field("pbj", &towercollect::pbj);
+    c.field("pbj1", &towercollect::pbj1);
+    c.field("myScript", &towercollect::myScript);
+    c.op("Controls", &towercollect::Controls);
+    c.op("Gamewin", &towercollect::Gamewin);
+});
+
+}  // namespace rr::game

@@ -1,0 +1,350 @@
+#include "platform/packages/rope/rope.h"
+
+#include <BulletDynamics/Dynamics/btActionInterface.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/bullet_access.h"
+
+namespace rr {
+
+namespace rope_detail {
+
+inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 rr(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+
+// The fastest a part of the rope may move; only a blow far beyond anything in play gets near it.
+constexpr btScalar kTopSpeed = 60;
+
+struct Chain : btActionInterface {
+    Rope* owner = nullptr;
+    btDiscreteDynamicsWorld* dyn = nullptr;
+    std::unique_ptr<btSphereShape> shape;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    // The anchor to the top link and each link to the next. The end and the load, bodies of the
+    // scene whose lives the rope does not own, are held by the pass after each step alone.
+    std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
+    Ref<Rigidbody> end;
+    btVector3 endPivot{0, 0, 0};  // in the end body's frame
+    Ref<Rigidbody> load;
+    bool loaded = false;
+    btVector3 loadPivot{0, 0, 0};     // in the load body's frame
+    btVector3 endLoadPivot{0, 0, 0};  // in the end body's frame
+    btVector3 anchorPoint{0, 0, 0};
+    btScalar segment = 0.1f;
+    btScalar total = 1;
+
+    ~Chain() override { release(); }
+
+    void release() {
+        if (!dyn) return;
+        dropLoad();
+        for (auto& j : joints) dyn->removeConstraint(j.get());
+        for (auto& b : bodies) dyn->removeRigidBody(b.get());
+        dyn->removeAction(this);
+        joints.clear();
+        bodies.clear();
+        dyn = nullptr;
+    }
+
+    void dropLoad() {
+        loaded = false;
+        load = nullptr;
+    }
+
+    btRigidBody* endBody() const {
+        Rigidbody* rb = end.get();
+        return rb ? bullet::body(*rb) : nullptr;
+    }
+    btRigidBody* loadBody() const {
+        Rigidbody* rb = load.get();
+        return rb ? bullet::body(*rb) : nullptr;
+    }
+
+    // Sets every joint to the current segment length and the top joint to the anchor.
+    void applyLength() {
+        btVector3 half(0, segment / 2, 0);
+        for (size_t k = 0; k < joints.size(); ++k) {
+            btPoint2PointConstraint& j = *joints[k];
+            if (k == 0) {
+                j.setPivotA(half);
+                j.setPivotB(anchorPoint);
+            } else {
+                j.setPivotA(-half);
+                j.setPivotB(half);
+            }
+        }
+    }
+
+    // Pulls `body` back to within `reach` of `above` (world points), moving the body so that its
+    // point `local` (body frame) lands there, and takes away the speed of its leaving.
+    static void hold(btRigidBody& body, const btVector3& local, const btVector3& above, btScalar reach,
+                     const btVector3& aboveVelocity) {
+        btTransform t = body.getWorldTransform();
+        btVector3 at = t * local;
+        btVector3 d = at - above;
+        btScalar len = d.length();
+        if (len > reach && len > btScalar(1e-6)) {
+            btVector3 n = d / len;
+            t.setOrigin(t.getOrigin() - n * (len - reach));
+            body.setWorldTransform(t);
+            body.setInterpolationWorldTransform(t);
+            btVector3 v = body.getLinearVelocity();
+            btScalar leaving = (v - aboveVelocity).dot(n);
+            if (leaving > 0) body.setLinearVelocity(v - n * leaving);
+        }
+        btVector3 v = body.getLinearVelocity();
+        if (v.length2() > kTopSpeed * kTopSpeed) body.setLinearVelocity(v.normalized() * kTopSpeed);
+        btVector3 w = body.getAngularVelocity();
+        if (w.length2() > kTopSpeed * kTopSpeed) body.setAngularVelocity(w.normalized() * kTopSpeed);
+    }
+
+    // Links follow within a segment of their neighbours, down from the anchor, up from the end and
+    // down again; the end keeps within the rope's length of the anchor (a slack rope holds nothing
+    // up, a taut one holds everything), and the load sits on the end's load point.
+    void updateAction(btCollisionWorld*, btScalar) override {
+        btVector3 centre(0, 0, 0), still(0, 0, 0);
+        auto down = [&] {
+            btVector3 above = anchorPoint;
+            btScalar reach = segment / 2;
+            for (auto& b : bodies) {
+                hold(*b, centre, above, reach, still);
+                above = b->getWorldTransform().getOrigin();
+                reach = segment;
+            }
+        };
+        down();
+        btRigidBody* e = endBody();
+        if (!e) return;
+        hold(*e, endPivot, anchorPoint, total, still);
+        btVector3 below = e->getWorldTransform() * endPivot;
+        btScalar reach = segment / 2;
+        for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+            hold(**it, centre, below, reach, still);
+            below = (*it)->getWorldTransform().getOrigin();
+            reach = segment;
+        }
+        down();
+        if (btRigidBody* l = loadBody(); l && loaded)
+            hold(*l, loadPivot, e->getWorldTransform() * endLoadPivot, 0, e->getLinearVelocity());
+    }
+    void debugDraw(btIDebugDraw*) override {}
+};
+
+}  // namespace rope_detail
+
+using namespace rope_detail;
+
+Rope::Rope() = default;
+Rope::Rope(const Rope& o)
+    : Behaviour(o),
+      anchor(o.anchor),
+      end(o.end),
+      endOffset(o.endOffset),
+      links(o.links),
+      length(o.length),
+      extensibleLength(o.extensibleLength),
+      linkMass(o.linkMass),
+      linkRadius(o.linkRadius),
+      linkDamping(o.linkDamping),
+      cable(o.cable),
+      cableWidth(o.cableWidth),
+      extension_(o.extension_) {}
+Rope::~Rope() = default;
+
+void Rope::setExtension(float metres) {
+    float top = std::isfinite(extensibleLength) ? std::max(0.f, extensibleLength) : 0.f;
+    extension_ = std::isfinite(metres) ? std::clamp(metres, 0.f, top) : extension_;
+}
+
+bool Rope::built() const { return chain_ && chain_->dyn; }
+
+std::vector<Vec3> Rope::linkPositions() const {
+    std::vector<Vec3> out;
+    if (!built()) return out;
+    for (const auto& b : chain_->bodies) out.push_back(rr(b->getWorldTransform().getOrigin()));
+    return out;
+}
+
+Rigidbody* Rope::load() const { return chain_ ? chain_->load.get() : nullptr; }
+
+void Rope::start() { build(); }
+void Rope::onEnable() {
+    if (started()) build();
+}
+void Rope::onDisable() { tearDown(); }
+void Rope::onDestroy() { tearDown(); }
+
+void Rope::tearDown() {
+    if (chain_) chain_->release();
+}
+
+void Rope::build() {
+    if (built()) return;
+    PhysicsSystem* ps = PhysicsSystem::of(world());
+    Object* top = anchor.get();
+    Rigidbody* endRb = end.get();
+    if (!ps || !top || !endRb) {
+        log::debug("rope on ", object().path(), ": needs a physics world, an anchor and an end body");
+        return;
+    }
+    ps->syncTransforms();
+    btRigidBody* e = bullet::body(*endRb);
+    if (!e || endRb->isKinematic()) {
+        log::debug("rope on ", object().path(), ": its end has no dynamic body in the world yet");
+        return;
+    }
+    int n = std::clamp(links, 1, 500);
+    if (!chain_) chain_ = std::make_unique<Chain>();
+    Chain& c = *chain_;
+    c.owner = this;
+    c.dyn = &bullet::dynamicsWorld(*ps);
+    c.end = endRb;
+    c.anchorPoint = bt(top->transform().position());
+    float total = std::max(0.01f, currentLength());
+    c.segment = total / float(n);
+    c.total = total;
+    float radius = std::clamp(linkRadius, 0.005f, 1.f);
+    c.shape = std::make_unique<btSphereShape>(radius);
+    btScalar mass = std::max(0.01f, linkMass);
+    btVector3 inertia;
+    c.shape->calculateLocalInertia(mass, inertia);
+    // Straight down from the anchor, the end below the last link.
+    for (int k = 0; k < n; ++k) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, c.shape.get(), inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(c.anchorPoint - btVector3(0, c.segment * (btScalar(k) + 0.5f), 0));
+        info.m_linearDamping = std::clamp(linkDamping, 0.f, 1.f);
+        info.m_angularDamping = 0.5f;
+        auto b = std::make_unique<btRigidBody>(info);
+        b->setActivationState(DISABLE_DEACTIVATION);
+        b->setCcdMotionThreshold(radius);
+        b->setCcdSweptSphereRadius(radius * 0.8f);
+        // Links meet nothing: the end and the load do the touching.
+        c.dyn->addRigidBody(b.get(), btBroadphaseProxy::DefaultFilter, 0);
+        c.bodies.push_back(std::move(b));
+    }
+    // The end: its rope point goes where the last link's lower joint is.
+    btTransform frame = bullet::bodyFrame(*endRb);
+    c.endPivot = frame.inverse() * bt(endOffset);
+    btVector3 bottom = c.anchorPoint - btVector3(0, total, 0);
+    btTransform et = e->getWorldTransform();
+    et.setOrigin(et.getOrigin() + (bottom - et * c.endPivot));
+    e->setWorldTransform(et);
+    e->setInterpolationWorldTransform(et);
+    e->setLinearVelocity({0, 0, 0});
+    e->activate(true);
+    Transform& t = endRb->transform();
+    btTransform pose = et * frame.inverse();
+    t.setPosition(rr(pose.getOrigin()));
+
+    btVector3 half(0, c.segment / 2, 0);
+    c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[0], half));
+    for (int k = 1; k < n; ++k)
+        c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[size_t(k - 1)], *c.bodies[size_t(k)], -half, half));
+    for (auto& j : c.joints) {
+        j->m_setting.m_tau = 0.6f;
+        c.dyn->addConstraint(j.get(), true);
+    }
+    c.applyLength();
+    c.dyn->addAction(&c);
+    ps->syncTransforms();
+}
+
+void Rope::fixedUpdate() {
+    if (!built()) {
+        build();
+        if (!built()) return;
+    }
+    Chain& c = *chain_;
+    if (!c.endBody()) {  // the end left the world (switched off): the rope goes with it
+        tearDown();
+        return;
+    }
+    if (Object* top = anchor.get()) c.anchorPoint = bt(top->transform().position());
+    c.total = std::max(0.01f, currentLength());
+    c.segment = c.total / btScalar(c.bodies.size());
+    c.applyLength();
+    for (auto& b : c.bodies) b->activate(true);
+    if (btRigidBody* e = c.endBody()) e->activate(true);
+    if (c.loaded && !c.loadBody()) c.dropLoad();
+}
+
+void Rope::update() {
+    Object* c = cable.get();
+    Object* top = anchor.get();
+    Rigidbody* e = end.get();
+    if (!c || !top || !e) return;
+    Vec3 a = top->transform().position();
+    Vec3 b = e->transform().transformPoint(endOffset);
+    Vec3 d = b - a;
+    float len = d.length();
+    c->transform().setPosition((a + b) * 0.5f);
+    if (len > 1e-4f) {
+        Vec3 up = std::fabs(d.y) > 0.9f * len ? Vec3::forward() : Vec3::up();
+        c->transform().setRotation(Quat::lookRotation(d, up));
+    }
+    c->transform().setLocalScale({cableWidth, cableWidth, std::max(len, 1e-3f)});
+}
+
+void Rope::attach(Rigidbody& loadBody, Vec3 loadOffset, Vec3 endPoint) {
+    if (!built()) build();
+    if (!built()) return;
+    Chain& c = *chain_;
+    c.dropLoad();
+    btRigidBody* l = bullet::body(loadBody);
+    btRigidBody* e = c.endBody();
+    if (!l || !e || l == e) {
+        log::debug("rope on ", object().path(), ": the load has no body in the world");
+        return;
+    }
+    c.load = &loadBody;
+    c.loadPivot = bullet::bodyFrame(loadBody).inverse() * bt(loadOffset);
+    c.endLoadPivot = bullet::bodyFrame(*end.get()).inverse() * bt(endPoint);
+    c.loaded = true;
+    l->activate(true);
+}
+
+void Rope::detach() {
+    if (chain_) chain_->dropLoad();
+}
+
+void RopeCoil::update() {
+    Rope* r = rope.get();
+    if (!r) return;
+    float step = deltaTime() * extensionSpeed;
+    if (payOut) wantedExtension += step;
+    if (reelIn) wantedExtension -= step;
+    float top = std::isfinite(r->extensibleLength) ? std::max(0.f, r->extensibleLength) : 0.f;
+    wantedExtension = std::isfinite(wantedExtension) ? std::clamp(wantedExtension, 0.f, top) : 0.f;
+    r->setExtension(wantedExtension);
+}
+
+RR_REGISTER(Rope, [](auto& c) {
+    c.field("anchor", &Rope::anchor);
+    c.field("end", &Rope::end);
+    c.field("endOffset", &Rope::endOffset);
+    c.field("links", &Rope::links);
+    c.field("length", &Rope::length);
+    c.field("extensibleLength", &Rope::extensibleLength);
+    c.field("linkMass", &Rope::linkMass);
+    c.field("linkRadius", &Rope::linkRadius);
+    c.field("linkDamping", &Rope::linkDamping);
+    c.field("cable", &Rope::cable);
+    c.field("cableWidth", &Rope::cableWidth);
+    c.opWith("setExtension", [](Rope& r, const OpArg& a) { r.setExtension(float(opArgNumber(a))); });
+    c.op("detach", &Rope::detach);
+});
+
+RR_REGISTER(RopeCoil, [](auto& c) {
+    c.field("rope", &RopeCoil::rope);
+    c.field("extensionSpeed", &RopeCoil::extensionSpeed);
+    c.field("payOut", &RopeCoil::payOut);
+    c.field("reelIn", &RopeCoil::reelIn);
+    c.field("wantedExtension", &RopeCoil::wantedExtension);
+});
+
+}  // namespace rr

@@ -1,0 +1,56 @@
+// The mission groups shared with another mission (1 with 9, 2 with 11, 3 with 12): in the other
+// mission the train or the crane stays off and its controls hidden, so it takes no input there
+// (and in its own mission it is on, its controls shown, once the briefing is closed).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/engine_setup.h"
+#include "game/state/GameManager.h"
+#include "platform/core/log.h"
+#include "platform/scene/scene_lint.h"
+
+namespace crane_train_test {
+namespace {
+
+struct GroupCase {
+    int level;
+    const char* machine;   // off in this mission
+    const char* controls;  // hidden in this mission
+    bool on = false;       // the mission's own machine, for contrast: on, its controls shown
+};
+
+class SharedGroups : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(SharedGroups, TheMachineOfTheOtherMissionStaysOffWithItsControlsHidden) {
+    const GroupCase c = GetParam();
+    rr::log::setLevel(rr::LogLevel::Error);
+    rr::game::GameManager::recreateForTesting();
+    rr::game::GameManager::Instance().i_CurrentLevel = c.level;
+    rr::app::EngineConfig config;
+    config.contentDir = RR_CONTENT_DIR;
+    auto engine = std::make_unique<rr::app::Engine>(config);
+    ASSERT_TRUE(engine->scenes().loadNow(2));
+    rr::World& world = engine->world();
+    for (int k = 0; k < 10; ++k) world.frame(0.05f);
+    world.input().tap("OkBtn");
+    for (int k = 0; k < 40; ++k) world.frame(0.05f);
+    rr::Object* machine = rr::lintFind(world, c.machine);
+    rr::Object* set = rr::lintFind(world, c.controls);
+    ASSERT_TRUE(machine && set);
+    EXPECT_EQ(machine->activeInHierarchy(), c.on);
+    EXPECT_EQ(set->transform().localScale().x, c.on ? 1 : 0);
+    engine.reset();
+    rr::log::setLevel(rr::LogLevel::Warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherMissions, SharedGroups,
+                         ::testing::Values(GroupCase{11, "Locomotive", "TrainControls"},
+                                           GroupCase{12, "Tower Crane", "CraneControls"},
+                                           GroupCase{3, "Locomotive", "TrainControls"},
+                                           GroupCase{2, "Tower Crane", "CraneControls"},
+                                           GroupCase{2, "Locomotive", "TrainControls", true},
+                                           GroupCase{3, "Tower Crane", "CraneControls", true}));
+
+}  // namespace
+}  // namespace crane_train_test
