@@ -10,15 +10,12 @@
 #include "game/machines/controlshift.h"
 #include "game/machines/jointed.h"
 #include "game/machines/toopcontrol.h"
+#include "game/shooting/effects.h"
 #include "platform/core/registry.h"
 #include "platform/packages/vehicle/vehicle_settings.h"
 #include "platform/ui/canvas.h"
 
 namespace crane_train_test {
-
-// Stands in for the rocking behaviour of another part of the game, known to the switch by name.
-struct BarrelEffect : rr::Behaviour {};
-RR_REGISTER(BarrelEffect, [](auto&) {});
 
 namespace {
 
@@ -89,7 +86,7 @@ TEST_F(SwitchingTest, TheControlShiftHandsOverToTheMachineAndBack) {
         shift->cam = make("Cam");
         shift->cam1 = make("Cam1", nullptr, false);
         rr::Object* boat = make("Boat");
-        auto* rocking = boat->addComponent<BarrelEffect>();
+        auto* rocking = boat->addComponent<rr::game::BarrelEffect>();
         shift->boat = boat;
         shift->boatsaver = make("Boatsaver");
         shift->top1 = make("Top1");
