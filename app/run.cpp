@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#ifdef RR_HAVE_RENDER
 #include "app/windowed.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/packages/system/open_address.h"
 
@@ -32,7 +34,13 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             }
             script = std::move(loaded.script);
         }
+#ifdef RR_HAVE_RENDER
         if (!options.headless) return runWindowed(options, script, out, err);
+#else
+        if (!options.headless)
+            return bad("the window is not built into this refinery-run (configured with RR_BUILD_RENDER=OFF); "
+                       "run it with --headless");
+#endif
         // Headless runs open no browser; adverts keep the service's fixed timing.
         setHeadlessAddressOpener();
         return static_cast<int>(runHeadless(options, script, out, err, hooks).status);

@@ -1,7 +1,9 @@
 // Look-ups, tweens and delayed calls at the sizes the mission world can reach.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -69,3 +71,66 @@ void BM_Schedule10000DelayedCallsAndRunThem(benchmark::State& state) {
 BENCHMARK(BM_Schedule10000DelayedCallsAndRunThem);
 
 }  // namespace
+
+// ---- switching objects off ----
+
+struct BenchLooper : rr::Behaviour {
+    void start() override { startRoutine(loop()); }
+    rr::Routine loop() {
+        for (;;) co_await rr::waitSeconds(1.f);
+    }
+};
+RR_REGISTER(BenchLooper, [](auto&) {});
+
+// Switching off N objects that each run a routine: linear in N (compare the per-object figure).
+void BM_SwitchOffObjectsWithRoutines(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<rr::World>();
+        std::vector<rr::Object*> objs;
+        objs.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            objs.push_back(world->createObject("Looper"));
+            objs.back()->addComponent<BenchLooper>();
+        }
+        world->frame(1.f / 60.f);
+        state.ResumeTiming();
+        for (auto* o : objs) o->setActive(false);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(world->scheduler().runningRoutines());
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_SwitchOffObjectsWithRoutines)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// Unloading a scene of N objects that each run a routine: linear in N as well.
+void BM_UnloadObjectsWithRoutines(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<rr::World>();
+        for (int i = 0; i < count; ++i) world->createObject("Looper")->addComponent<BenchLooper>();
+        world->frame(1.f / 60.f);
+        state.ResumeTiming();
+        world->unloadSceneObjects();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_UnloadObjectsWithRoutines)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// A frame of a world whose 10 000 behaviours are all switched off.
+void BM_FrameWith10000SwitchedOffBehaviours(benchmark::State& state) {
+    rr::World world;
+    for (int i = 0; i < 10000; ++i) world.createObject("Idle" + std::to_string(i))->addComponent<BenchWaiter>();
+    world.frame(1.f / 60.f);
+    for (rr::Object* r : world.roots()) r->setActive(false);
+    world.frame(1.f / 60.f);
+    for (auto _ : state) world.frame(1.f / 60.f);
+}
+BENCHMARK(BM_FrameWith10000SwitchedOffBehaviours);

@@ -1,6 +1,6 @@
 #include "platform/core/behaviour.h"
 
-#include "platform/core/log.h"
+#include "platform/core/guard.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -19,16 +19,13 @@ bool Behaviour::callOperation(std::string_view operation, const OpArg& arg) {
     if (destroyed()) return false;
     const OperationInfo* op = componentClass().findOperation(operation);
     if (!op) return false;
-    try {
-        op->call(*this, arg);
-    } catch (const std::exception& e) {
-        log::error(operation, " on ", object().path(), " failed: ", e.what());
-    }
+    guardedCall(operation, *this, [&] { op->call(*this, arg); });
     return true;
 }
 
 Clock& Behaviour::clock() const { return world().clock(); }
 Object* Behaviour::find(std::string_view name) const { return world().find(name); }
+Object& Behaviour::findChecked(std::string_view name) const { return world().findChecked(name); }
 float Behaviour::deltaTime() const { return world().clock().deltaTime(); }
 
 }  // namespace rr

@@ -49,6 +49,7 @@ public:
     // Shorthands for what almost every behaviour needs.
     Clock& clock() const;
     Object* find(std::string_view name) const;
+    Object& findChecked(std::string_view name) const;  // throws MissingReference when not found
     float deltaTime() const;
 
 private:
@@ -56,7 +57,11 @@ private:
     friend class Scheduler;
     bool started_ = false;
     bool startQueued_ = false;
-    int routineCount_ = 0;
+    // The World's list of behaviours that take part in the frame.
+    unsigned long long order_ = 0;  // when it was added, among all behaviours
+    bool listed_ = false;
+    bool waitingToJoin_ = false;
+    size_t slot_ = 0;
 };
 
 }  // namespace rr

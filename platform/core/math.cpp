@@ -43,23 +43,30 @@ float wrapAngle360(float deg) {
 }
 
 Vec3 Quat::eulerAngles() const {
-    // Inverse of q = qy * qx * qz. The rotation matrix's third column and second row give the
-    // x angle (pitch); near +-90 degrees z is folded into y.
-    Quat q = normalized();
-    float sinX = 2.f * (q.w * q.x - q.y * q.z);
-    sinX = std::clamp(sinX, -1.f, 1.f);
-    float ax, ay, az;
-    if (std::fabs(sinX) > 0.99999f) {
-        ax = std::copysign(90.f, sinX);
-        float m20 = 2.f * (q.x * q.z - q.w * q.y), m00 = 1.f - 2.f * (q.y * q.y + q.z * q.z);
-        ay = std::atan2(-m20, m00) * kRadToDeg;
+    // Inverse of q = qy * qx * qz, from the rotation matrix R = Ry Rx Rz (in double: near the pole
+    // the angles come from small differences). Row 1 gives the x angle (pitch) as an atan2 of its
+    // sine and cosine, which stays accurate up to the pole, unlike an arcsine; column 2 gives y and
+    // row 1 z. Only when the pitch is within about 0.0006 degrees of +-90 (its cosine under 1e-5,
+    // where a float quaternion no longer tells y from z) is z folded into y.
+    const double w = this->w, qx = x, qy = y, qz = z;
+    const double len = std::sqrt(qx * qx + qy * qy + qz * qz + w * w);
+    if (len < 1e-12) return {0, 0, 0};
+    const double a = qx / len, b = qy / len, c = qz / len, d = w / len;
+    const double m02 = 2 * (a * c + d * b), m22 = 1 - 2 * (a * a + b * b);
+    const double m10 = 2 * (a * b + d * c), m11 = 1 - 2 * (a * a + c * c);
+    const double sinX = 2 * (d * a - b * c);
+    const double cosX = std::sqrt(m10 * m10 + m11 * m11);
+    constexpr double kDeg = 180.0 / 3.14159265358979323846;
+    double ax = std::atan2(sinX, cosX) * kDeg, ay, az;
+    if (cosX < 1e-5) {
+        const double m20 = 2 * (a * c - d * b), m00 = 1 - 2 * (b * b + c * c);
+        ay = std::atan2(-m20, m00) * kDeg;
         az = 0;
     } else {
-        ax = std::asin(sinX) * kRadToDeg;
-        ay = std::atan2(2.f * (q.w * q.y + q.x * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
-        az = std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
+        ay = std::atan2(m02, m22) * kDeg;
+        az = std::atan2(m10, m11) * kDeg;
     }
-    return {wrapAngle360(ax), wrapAngle360(ay), wrapAngle360(az)};
+    return {wrapAngle360(float(ax)), wrapAngle360(float(ay)), wrapAngle360(float(az))};
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {

@@ -215,6 +215,10 @@ void Object::attachComponent(std::unique_ptr<Component> c) {
     world_->onComponentAdded(ref);
 }
 
+void throwMissingComponent(const Object& on, const std::type_info& type) {
+    throw MissingReference(nullptr, "missing reference: no " + detail::readableTypeName(type) + " on " + on.path());
+}
+
 int Object::sendMessage(std::string_view operation, const OpArg& arg) {
     return world_->callOperation(*this, operation, arg);
 }

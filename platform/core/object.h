@@ -113,6 +113,8 @@ public:
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
+    // The checked form of getComponent: throws MissingReference (ref.h) when there is none.
+    template <class T> T& requireComponent() const;
     template <class T, class... Args> T* addComponent(Args&&... args);
     Component* addComponent(const ComponentClass& cls);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -166,6 +168,7 @@ public:
     const LifeToken& lifeToken() const { return life_; }
 
     template <class T> T* getComponent() const { return owner_->getComponent<T>(); }
+    template <class T> T& requireComponent() const { return owner_->requireComponent<T>(); }
 
     // Lifecycle, for every kind of component. awake runs once, when the component is first active
     // in the hierarchy; onEnable / onDisable each time it becomes active-and-enabled or stops being.

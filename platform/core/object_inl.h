@@ -1,6 +1,7 @@
 #pragma once
 // Template members of Object (included at the end of object.h).
 #include <type_traits>
+#include <typeinfo>
 
 namespace rr {
 
@@ -44,6 +45,14 @@ std::vector<T*> Object::getComponentsInChildren(bool includeInactive) const {
     for (Object* child : children_)
         for (T* t : child->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
     return out;
+}
+
+[[noreturn]] void throwMissingComponent(const Object& on, const std::type_info& type);
+
+template <class T>
+T& Object::requireComponent() const {
+    if (T* t = getComponent<T>()) return *t;
+    throwMissingComponent(*this, typeid(T));
 }
 
 template <class T>

@@ -75,7 +75,22 @@ struct FieldInfo {
     std::function<void(Component&, const SceneValue&)> set;
     std::function<void(Component&, const CopyMap&)> remap;  // empty when the field holds no refs
     bool holdsReference = false;
+    // "" when `handle` is this field of the component, "[i]" when it is the field's entry i,
+    // nothing otherwise: lets the guard name the field through which a missing reference was read.
+    std::function<std::optional<std::string>(const Component&, const void* handle)> locate;
 };
+
+template <class T> struct IsVector : std::false_type {};
+template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type {};
+
+template <class F>
+std::optional<std::string> locateHandle(const F& value, const void* handle) {
+    if (static_cast<const void*>(&value) == handle) return std::string();
+    if constexpr (IsVector<F>::value && !std::is_same_v<F, std::vector<bool>>)
+        for (size_t i = 0; i < value.size(); ++i)
+            if (static_cast<const void*>(&value[i]) == handle) return "[" + std::to_string(i) + "]";
+    return std::nullopt;
+}
 
 struct OperationInfo {
     std::string name;
@@ -127,6 +142,9 @@ public:
         f.name = std::move(name);
         f.set = [member](Component& c, const SceneValue& v) {
             FieldCodec<F>::read(v, static_cast<T&>(c).*member);
+        };
+        f.locate = [member](const Component& c, const void* handle) {
+            return locateHandle(static_cast<const T&>(c).*member, handle);
         };
         if constexpr (FieldCodec<F>::holdsReference) {
             f.holdsReference = true;

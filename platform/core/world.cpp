@@ -1,9 +1,9 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/core/events.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/tween/tween.h"
@@ -23,7 +23,8 @@ World::~World() {
     // Routines hold pointers into behaviours: end them before the objects go.
     scheduler_.clear();
     tweens_->clear();
-    behaviours_.clear();
+    active_.clear();
+    joining_.clear();
     startQueue_.clear();
     roots_.clear();
     objects_.clear();
@@ -119,27 +120,29 @@ void World::destroy(Object* object) {
     for (Object* o : tree)
         for (auto& c : o->components_)
             if (c->live_) {
-                c->live_ = false;
-                guard("onDisable", *c, [&] { c->onDisable(); });
+                setLive(*c, false);
+                guardedCall("onDisable", *c, [&] { c->onDisable(); });
                 for (auto* s : systems_) s->componentLive(*c, false);
             }
     for (Object* o : tree) {
         o->destroyed_ = true;
         for (auto& c : o->components_) {
             if (c->destroyed_) continue;
-            if (c->awoken_) guard("onDestroy", *c, [&] { c->onDestroy(); });
+            if (c->awoken_) guardedCall("onDestroy", *c, [&] { c->onDestroy(); });
             c->destroyed_ = true;
             c->life_.reset();
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.stopAll(*b);
         }
         o->life_.reset();
-        indexRemove(byName_, o->name_, o);
-        indexRemove(byTag_, o->tag_, o);
+        // Look-ups skip it from now on; its index entries go with the clean-up, a whole bucket
+        // at once (thousands of copies share a name).
+        staleNames_.insert(o->name_);
+        staleTags_.insert(o->tag_);
         --liveObjects_;
         for (auto* s : systems_) s->objectDestroyed(*o);
     }
     if (object->parent_) std::erase(object->parent_->children_, object);
-    else std::erase(roots_, object);
+    else if (!unloading_) std::erase(roots_, object);
     object->parent_ = nullptr;
     garbage_ = true;
 }
@@ -147,11 +150,11 @@ void World::destroy(Object* object) {
 void World::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     if (c->live_) {
-        c->live_ = false;
-        guard("onDisable", *c, [&] { c->onDisable(); });
+        setLive(*c, false);
+        guardedCall("onDisable", *c, [&] { c->onDisable(); });
         for (auto* s : systems_) s->componentLive(*c, false);
     }
-    if (c->awoken_) guard("onDestroy", *c, [&] { c->onDestroy(); });
+    if (c->awoken_) guardedCall("onDestroy", *c, [&] { c->onDestroy(); });
     c->destroyed_ = true;
     c->life_.reset();
     if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.stopAll(*b);
@@ -168,23 +171,37 @@ void World::markSurvivor(Object* object) {
 void World::unloadSceneObjects() {
     for (auto* s : systems_) s->sceneUnloading(*this);
     auto roots = roots_;
+    // The list of roots is swept once at the end, not once per object.
+    unloading_ = true;
     for (Object* r : roots)
         if (!r->survivesLoads_) destroy(r);
+    unloading_ = false;
+    std::erase_if(roots_, [](const Object* o) { return o->destroyed_; });
 }
 
 Object* World::find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
     if (it == byName_.end()) return nullptr;
     for (Object* o : it->second)
-        if (o->activeInHierarchy_) return o;
+        if (o->activeInHierarchy_ && !o->destroyed_) return o;
     return nullptr;
+}
+
+Object& World::findChecked(std::string_view name) const {
+    if (Object* o = find(name)) return *o;
+    throw MissingReference(nullptr, "missing reference: no active object named \"" + std::string(name) + "\"");
+}
+
+Object& World::findWithTagChecked(std::string_view tag) const {
+    if (Object* o = findWithTag(tag)) return *o;
+    throw MissingReference(nullptr, "missing reference: no active object tagged \"" + std::string(tag) + "\"");
 }
 
 Object* World::findWithTag(std::string_view tag) const {
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return nullptr;
     for (Object* o : it->second)
-        if (o->activeInHierarchy_) return o;
+        if (o->activeInHierarchy_ && !o->destroyed_) return o;
     return nullptr;
 }
 
@@ -193,7 +210,7 @@ std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return out;
     for (Object* o : it->second)
-        if (o->activeInHierarchy_) out.push_back(o);
+        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
     return out;
 }
 
@@ -229,17 +246,6 @@ void World::onParentChanged(Object& o, Object* oldParent) {
 
 // ---- lifecycle ----
 
-void World::guard(const char* moment, Component& c, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        log::error(moment, " of ", c.class_ ? c.class_->name : "component", " on ",
-                   c.owner_ ? c.owner_->path() : "?", " failed: ", e.what());
-    } catch (...) {
-        log::error(moment, " of ", c.class_ ? c.class_->name : "component", " failed");
-    }
-}
-
 void World::beginBatch() { ++batchDepth_; }
 
 void World::endBatch() {
@@ -252,7 +258,7 @@ void World::endBatch() {
 }
 
 void World::onComponentAdded(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->order_ = nextBehaviourOrder_++;
     if (batchDepth_ > 0) {
         c.batchPending_ = true;
         batchWake_.push_back(&c);
@@ -266,20 +272,20 @@ void World::refreshLive(Component& c) {
     Object& o = *c.owner_;
     if (o.activeInHierarchy_ && !c.awoken_) {
         c.awoken_ = true;
-        guard("awake", c, [&] { c.awake(); });
+        guardedCall("awake", c, [&] { c.awake(); });
         if (c.destroyed_) return;
     }
     bool live = c.enabled_ && o.activeInHierarchy_ && !o.destroyed_ && c.awoken_;
     if (live == c.live_) return;
-    c.live_ = live;
+    setLive(c, live);
     if (live) {
-        guard("onEnable", c, [&] { c.onEnable(); });
+        guardedCall("onEnable", c, [&] { c.onEnable(); });
         if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->startQueued_) {
             b->startQueued_ = true;
             startQueue_.push_back(b);
         }
     } else {
-        guard("onDisable", c, [&] { c.onDisable(); });
+        guardedCall("onDisable", c, [&] { c.onDisable(); });
     }
     if (!c.destroyed_)
         for (auto* s : systems_) s->componentLive(c, live);
@@ -313,46 +319,100 @@ int World::callOperation(Object& object, std::string_view operation, const OpArg
         if (c->destroyed_ || !c->class_) continue;
         if (const OperationInfo* op = c->class_->findOperation(operation)) {
             ++called;
-            guard(op->name.c_str(), *c, [&] { op->call(*c, arg); });
+            guardedCall(op->name, *c, [&] { op->call(*c, arg); });
         }
     }
     if (called == 0) log::debug("no operation ", operation, " on ", object.path());
     return called;
 }
 
+// ---- the behaviours that take part in the frame ----
+// Started, active and enabled behaviours are kept apart, in the order they were added, so that a
+// pass walks only them however many are switched off. Joining and leaving are cheap: a behaviour
+// that leaves leaves a hole, one that joins waits in `joining_`; both are settled before the next
+// call of a pass, so the order never changes.
+
+void World::setLive(Component& c, bool live) {
+    c.live_ = live;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) listActive(*b, live && b->started_);
+}
+
+void World::listActive(Behaviour& b, bool active) {
+    if (active == b.listed_) return;
+    b.listed_ = active;
+    if (active) {
+        b.slot_ = joining_.size();
+        b.waitingToJoin_ = true;
+        joining_.push_back(&b);
+    } else {
+        (b.waitingToJoin_ ? joining_ : active_)[b.slot_] = nullptr;
+        activeHoles_ = true;
+    }
+}
+
+void World::settleActive() {
+    if (joining_.empty() && !activeHoles_) return;
+    std::erase(active_, nullptr);
+    std::erase(joining_, nullptr);
+    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; };
+    std::sort(joining_.begin(), joining_.end(), byOrder);
+    size_t kept = active_.size();
+    active_.insert(active_.end(), joining_.begin(), joining_.end());
+    std::inplace_merge(active_.begin(), active_.begin() + std::ptrdiff_t(kept), active_.end(), byOrder);
+    joining_.clear();
+    activeHoles_ = false;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        active_[i]->slot_ = i;
+        active_[i]->waitingToJoin_ = false;
+    }
+}
+
 void World::forEachBehaviour(const std::function<void(Behaviour&)>& fn) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->destroyed_ || !b->started_ || !b->live_) continue;
+    settleActive();
+    for (size_t i = 0; i < active_.size(); ++i) {
+        Behaviour* b = active_[i];
+        if (!b || b->destroyed_ || !b->started_ || !b->live_) continue;
+        const unsigned long long order = b->order_;
         fn(*b);
+        if (!joining_.empty()) {
+            // Behaviours switched on by this call still get theirs this pass if they come later.
+            settleActive();
+            auto next = std::upper_bound(active_.begin(), active_.end(), order,
+                                         [](unsigned long long o, const Behaviour* x) { return o < x->order_; });
+            i = size_t(next - active_.begin()) - 1;
+        }
     }
 }
 
 void World::runStarts() {
+    // Starts may create behaviours that start in this same frame, a bounded number of rounds deep.
     for (int round = 0; round < 16 && !startQueue_.empty(); ++round) {
         auto queue = std::move(startQueue_);
         startQueue_.clear();
-        std::vector<Behaviour*> waiting;
         for (Behaviour* b : queue) {
-            if (b->destroyed_) continue;
-            if (!b->live_) {
-                waiting.push_back(b);  // starts when it is next enabled and active
-                continue;
-            }
-            b->started_ = true;
             b->startQueued_ = false;
-            guard("start", *b, [&] { b->start(); });
+            // One switched off meanwhile is queued again when it is next enabled and active.
+            if (b->destroyed_ || !b->live_) continue;
+            b->started_ = true;
+            listActive(*b, true);
+            guardedCall("start", *b, [&] { b->start(); });
         }
-        bool progress = waiting.size() < queue.size();
-        startQueue_.insert(startQueue_.begin(), waiting.begin(), waiting.end());
-        if (!progress) break;
     }
 }
 
 void World::collectGarbage() {
     if (!garbage_) return;
     garbage_ = false;
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+    auto sweep = [](auto& index, std::unordered_set<std::string>& stale) {
+        for (const auto& key : stale)
+            if (auto it = index.find(key); it != index.end()) {
+                std::erase_if(it->second, [](const Object* o) { return o->destroyed_; });
+                if (it->second.empty()) index.erase(it);
+            }
+        stale.clear();
+    };
+    sweep(byName_, staleNames_);
+    sweep(byTag_, staleTags_);
     std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
     for (auto& o : objects_)
         if (!o->destroyed_)
@@ -396,13 +456,13 @@ void World::frame(float realDelta) {
     // 3. physics steps
     for (int i = 0; i < steps; ++i) {
         clock_.setInPhysicsStep(true);
-        forEachBehaviour([&](Behaviour& b) { guard("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
+        forEachBehaviour([&](Behaviour& b) { guardedCall("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
         for (auto* s : systems) s->physicsStep(*this, clock_.fixedDeltaTime());
         clock_.setInPhysicsStep(false);
     }
 
     // 4. per-frame calls
-    forEachBehaviour([&](Behaviour& b) { guard("update", b, [&] { b.update(); }); });
+    forEachBehaviour([&](Behaviour& b) { guardedCall("update", b, [&] { b.update(); }); });
     for (auto* s : systems) s->afterUpdate(*this);
 
     // 5. routines, then delayed calls
@@ -410,10 +470,10 @@ void World::frame(float realDelta) {
     scheduler_.runDueCalls();
 
     // 6. tweens
-    tweens_->advance(*this, clock_.deltaTime());
+    tweens_->advance(*this);
 
     // 7. late calls
-    forEachBehaviour([&](Behaviour& b) { guard("lateUpdate", b, [&] { b.lateUpdate(); }); });
+    forEachBehaviour([&](Behaviour& b) { guardedCall("lateUpdate", b, [&] { b.lateUpdate(); }); });
     for (auto* s : systems) s->lateFrame(*this);
 
     collectGarbage();

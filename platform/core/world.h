@@ -8,6 +8,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -58,6 +59,9 @@ public:
 
     Object* find(std::string_view name) const;          // active objects only
     Object* findWithTag(std::string_view tag) const;    // active objects only
+    // Checked forms: throw MissingReference (ref.h) when no active object has the name or tag.
+    Object& findChecked(std::string_view name) const;
+    Object& findWithTagChecked(std::string_view tag) const;
     std::vector<Object*> findAllWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType() const;
     const std::vector<Object*>& roots() const { return roots_; }
@@ -113,9 +117,11 @@ private:
     void refreshLiveTree(Object& o);
     void wake(Component& c);
     void runStarts();
+    void setLive(Component& c, bool live);
+    void listActive(Behaviour& b, bool active);
+    void settleActive();
     void forEachBehaviour(const std::function<void(Behaviour&)>& fn);
     void collectGarbage();
-    void guard(const char* moment, Component& c, const std::function<void()>& fn);
     void indexAdd(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
     void indexRemove(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
     Object* copyTree(const Object& original, Object* parent, CopyMap& map);
@@ -130,7 +136,10 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
-    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> active_;   // started, active and enabled, by order_; may hold holes
+    std::vector<Behaviour*> joining_;  // joins active_ before the next call of a pass
+    bool activeHoles_ = false;
+    unsigned long long nextBehaviourOrder_ = 1;
     std::vector<Behaviour*> startQueue_;
     std::vector<Component*> batchWake_;
     int batchDepth_ = 0;
@@ -139,6 +148,8 @@ private:
     unsigned long long nextSerial_ = 1;
     std::unordered_map<std::string, std::vector<Object*>> byName_;
     std::unordered_map<std::string, std::vector<Object*>> byTag_;
+    std::unordered_set<std::string> staleNames_, staleTags_;  // buckets holding destroyed objects
+    bool unloading_ = false;
 };
 
 template <class T>

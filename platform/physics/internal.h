@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -211,6 +212,8 @@ struct Impl {
     // ---- queries ----
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     bool containsPoint(const ColliderRec& r, const btVector3& p) const;
+    // The bodies (as the ray casts count them) with a solid collider that contains the point.
+    std::unordered_set<const void*> bodiesContaining(const btVector3& p);
     btTransform shapeWorldPose(const ColliderRec& r) const;
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask,
                                     const Object* ignore, bool all);

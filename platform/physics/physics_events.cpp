@@ -1,8 +1,7 @@
 // Trigger and contact events: the pairs touching after a step, compared with the step before.
-#include <exception>
 #include <functional>
 
-#include "platform/core/log.h"
+#include "platform/core/guard.h"
 #include "platform/core/registry.h"
 #include "platform/physics/internal.h"
 
@@ -56,13 +55,7 @@ void callBehaviours(Object& o, const char* moment, const std::function<bool()>& 
     for (Behaviour* b : list) {
         if (!still()) return;
         if (b->destroyed() || !b->isActiveAndEnabled() || !b->started()) continue;
-        try {
-            call(*b);
-        } catch (const std::exception& e) {
-            log::error(moment, " of ", b->componentClass().name, " on ", o.path(), " failed: ", e.what());
-        } catch (...) {
-            log::error(moment, " of ", b->componentClass().name, " on ", o.path(), " failed");
-        }
+        guardedCall(moment, *b, [&] { call(*b); });
     }
 }
 

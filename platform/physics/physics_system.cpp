@@ -50,6 +50,14 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
 bool selectable(const Collider& c, unsigned mask, const Object* ignore) {
     if (!(mask & layerBit(c.object().layer()))) return false;
     if (ignore && (&c.object() == ignore || ignore->isAncestorOf(c.object()))) return false;
@@ -89,6 +97,38 @@ bool Impl::containsPoint(const ColliderRec& r, const btVector3& p) const {
     return d < 0;
 }
 
+namespace {
+// What a ray treats as one body: a rigid body with all its colliders (its triggers too), or a
+// collider's object when it has no rigid body.
+const void* rayBodyOf(const ColliderRec& r, const Collider& c) {
+    return r.owner ? static_cast<const void*>(r.owner) : static_cast<const void*>(&c.object());
+}
+}  // namespace
+
+std::unordered_set<const void*> Impl::bodiesContaining(const btVector3& p) {
+    std::unordered_set<const void*> out;
+    AabbCollector near;
+    dyn.getBroadphase()->aabbTest(p, p, near);
+    for (const btCollisionObject* o : near.found) {
+        RecBase* h = handleOf(o);
+        if (!h) continue;
+        if (h->kind == RecKind::Body) {
+            auto* b = static_cast<BodyRec*>(h);
+            for (const ColliderRec* part : b->parts)
+                if (part->placed && containsPoint(*part, p)) {
+                    out.insert(b);
+                    break;
+                }
+            continue;
+        }
+        // Standing inside a trigger volume is not being inside its body.
+        auto* r = static_cast<ColliderRec*>(h);
+        if (r->trigger || !r->placed) continue;
+        if (Collider* c = r->ref.get(); c && containsPoint(*r, p)) out.insert(rayBodyOf(*r, *c));
+    }
+    return out;
+}
+
 std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask, const Object* ignore,
                                       bool all) {
     std::vector<RaycastHit> out;
@@ -101,6 +141,8 @@ std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, 
     btVector3 from = toBt(origin), to = toBt(origin + d * length);
     RayCollector rc;
     dyn.rayTest(from, to, rc);
+    // Never any collider of the body the ray starts inside (the truck's cab from inside its chassis).
+    const auto startBodies = bodiesContaining(from);
     std::sort(rc.hits.begin(), rc.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     std::unordered_set<const Collider*> seen;
     for (const auto& h : rc.hits) {
@@ -108,7 +150,7 @@ std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, 
         if (!c || !seen.insert(c).second) continue;
         if (!selectable(*c, mask, ignore)) continue;
         ColliderRec* r = Access::rec(*c);
-        if (!r || containsPoint(*r, from)) continue;
+        if (!r || startBodies.count(rayBodyOf(*r, *c)) || containsPoint(*r, from)) continue;
         RaycastHit hit;
         hit.collider = c;
         hit.object = &c->object();

@@ -23,6 +23,9 @@ public:
 
     // A hitch longer than this is cut, so that no countdown jumps past its checks.
     static constexpr float kMaxFrameStep = 1.f / 3.f;
+    // Game time is a sum of float frame steps: waits, delayed calls and tweens count as over when
+    // they are this close, so that n steps of 1/n s make a whole second for each of them alike.
+    static constexpr double kTimeAllowance = 1e-6;
 
     // Advances the clocks for a new frame; returns how many physics steps the frame runs.
     int beginFrame(float realDelta);

@@ -24,6 +24,7 @@ struct RoutineState {
     double until = 0;       // game time at which the wait ends
     unsigned long long afterFrame = 0;
     std::shared_ptr<RoutineState> awaited;
+    std::exception_ptr failure;  // what the routine threw, until the scheduler reports it
 };
 
 class Routine {

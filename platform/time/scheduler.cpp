@@ -1,6 +1,9 @@
 #include "platform/time/scheduler.h"
 
+#include <utility>
+
 #include "platform/core/behaviour.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
@@ -12,15 +15,8 @@ namespace {
 constexpr int kMaxNestedStarts = 8;
 }
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        log::error("routine failed: ", e.what());
-    } catch (...) {
-        log::error("routine failed");
-    }
-}
+// The scheduler reports it with the routine's behaviour, as every guarded call does.
+void Routine::promise_type::unhandled_exception() { state->failure = std::current_exception(); }
 
 Scheduler::~Scheduler() { clear(); }
 
@@ -31,6 +27,7 @@ void Scheduler::clear() {
             r->handle = {};
         }
     routines_.clear();
+    byOwner_.clear();
     calls_ = {};
 }
 
@@ -54,8 +51,8 @@ RoutineHandle Scheduler::start(Behaviour& owner, Routine routine) {
         r->state->done = true;
         return result;
     }
-    ++owner.routineCount_;
     Running& ref = *r;
+    byOwner_[&owner].push_back(&ref);
     routines_.push_back(std::move(r));
     if (depth_ >= kMaxNestedStarts) {
         ref.firstRunPending = true;
@@ -66,12 +63,18 @@ RoutineHandle Scheduler::start(Behaviour& owner, Routine routine) {
 }
 
 void Scheduler::stopAll(Behaviour& owner) {
-    if (owner.routineCount_ == 0) return;
-    for (auto& r : routines_) {
-        if (r->ownerAddress != &owner || r->cancelled || !r->handle) continue;
+    auto it = byOwner_.find(&owner);
+    if (it == byOwner_.end()) return;
+    std::vector<Running*> own = std::move(it->second);
+    byOwner_.erase(it);
+    std::vector<Running*> stillRunning;  // a routine that stops its own behaviour ends after its step
+    for (Running* r : own) {
+        if (!r->handle) continue;
         r->cancelled = true;
-        if (!r->running) finish(*r);
+        if (r->running) stillRunning.push_back(r);
+        else finish(*r);
     }
+    if (!stillRunning.empty()) byOwner_[&owner] = std::move(stillRunning);
 }
 
 void Scheduler::finish(Running& r) {
@@ -80,7 +83,10 @@ void Scheduler::finish(Running& r) {
         r.handle = {};
     }
     r.state->done = true;
-    if (r.ownerAddress && r.ownerAddress->routineCount_ > 0 && !r.owner.expired()) --r.ownerAddress->routineCount_;
+    if (auto it = byOwner_.find(r.ownerAddress); it != byOwner_.end()) {
+        std::erase(it->second, &r);
+        if (it->second.empty()) byOwner_.erase(it);
+    }
     r.ownerAddress = nullptr;
     needsCompact_ = true;
 }
@@ -92,6 +98,7 @@ void Scheduler::step(Running& r) {
     r.handle.resume();
     --depth_;
     r.running = false;
+    if (r.state->failure) reportFailedCall("routine", r.owner.get(), std::exchange(r.state->failure, nullptr));
     if (r.cancelled || r.handle.done()) {
         finish(r);
         return;
@@ -104,7 +111,7 @@ void Scheduler::step(Running& r) {
 bool Scheduler::waitOver(const Running& r) const {
     const auto& s = *r.state;
     switch (s.wait) {
-        case RoutineState::Wait::Seconds: return clock_.preciseTime() + 1e-6 >= s.until && clock_.frameCount() > s.afterFrame;
+        case RoutineState::Wait::Seconds: return clock_.preciseTime() + Clock::kTimeAllowance >= s.until && clock_.frameCount() > s.afterFrame;
         case RoutineState::Wait::Frame: return clock_.frameCount() > s.afterFrame;
         case RoutineState::Wait::Routine: return !s.awaited || s.awaited->done;
         case RoutineState::Wait::None: return true;
@@ -155,7 +162,7 @@ size_t Scheduler::runningRoutines() const {
 }
 
 void Scheduler::runDueCalls() {
-    double now = clock_.preciseTime() + 1e-6;
+    double now = clock_.preciseTime() + Clock::kTimeAllowance;
     // Calls scheduled while this runs wait for a later frame even with no delay, so a call that
     // schedules itself again cannot loop within one frame.
     unsigned long long lastOrder = callOrder_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <queue>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/ref.h"
@@ -60,6 +61,8 @@ private:
     std::priority_queue<Call, std::vector<Call>, std::greater<Call>> calls_;
     unsigned long long callOrder_ = 0;
     std::vector<std::unique_ptr<Running>> routines_;
+    // Each behaviour's unfinished routines, so that stopping one behaviour does not scan them all.
+    std::unordered_map<const Behaviour*, std::vector<Running*>> byOwner_;
     int depth_ = 0;  // routines started from within routines
     bool needsCompact_ = false;
 };

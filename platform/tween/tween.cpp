@@ -14,8 +14,11 @@ struct TweenSystem::Tween {
     TweenSpec params;
     bool started = false;
     bool paused = false;
-    float delayLeft = 0;
-    float elapsed = 0;
+    // Game time, kept as the clock keeps it, so that a tween ends in the frame in which a delayed
+    // call or a wait of the same length started with it ends.
+    double lastSeen = 0;  // game time up to which it has been advanced (or held)
+    double delayLeft = 0;
+    double elapsed = 0;
     float duration = 0;
     bool forward = true;
     Vec3 from, to;
@@ -120,6 +123,9 @@ void TweenSystem::start(Object& target, TweenKind kind, TweenSpec params) {
     t->kind = kind;
     t->params = std::move(params);
     t->delayLeft = std::max(0.f, t->params.delay);
+    // Its time runs from now: one started after the frame's tween update (by a completion, a late
+    // call) moves by the rest of the frame in the next one and loses no frame.
+    t->lastSeen = target.world().clock().preciseTime();
     tweens_.push_back(std::move(t));
 }
 
@@ -141,14 +147,16 @@ bool TweenSystem::isTweening(const Object& target) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) { return t->target.get() == &target; });
 }
 
-void TweenSystem::advance(World& world, float dt) {
+void TweenSystem::advance(World& world) {
+    const double now = world.clock().preciseTime();
     struct Completion {
         Ref<Object> on;
         std::string operation;
         OpArg arg;
     };
     std::vector<Completion> completions;
-    // Tweens started by completions join the list and advance from the next frame.
+    // Tweens started by completions join the list and advance from the next frame, by the time
+    // that has passed since they were started.
     size_t count = tweens_.size();
     for (size_t i = 0; i < count; ++i) {
         Tween& t = *tweens_[i];
@@ -157,13 +165,14 @@ void TweenSystem::advance(World& world, float dt) {
             t.target.reset();
             continue;
         }
+        double step = now - t.lastSeen;
+        t.lastSeen = now;
         if (t.paused || !o->activeInHierarchy()) continue;
-        float step = dt;
         if (!t.started) {
             if (t.delayLeft > 0) {
                 t.delayLeft -= step;
-                if (t.delayLeft > 0) continue;
-                step = -t.delayLeft;
+                if (t.delayLeft > Clock::kTimeAllowance) continue;
+                step = std::max(0.0, -t.delayLeft);
             }
             t.started = true;
             t.from = currentValue(*o, t.kind, t.params.local);
@@ -171,12 +180,12 @@ void TweenSystem::advance(World& world, float dt) {
             t.duration = t.params.time;
             if (t.params.speed && *t.params.speed > 0) t.duration = distance(t.from, t.to) / *t.params.speed;
             if (t.duration < 0) t.duration = 0;
-            // A new tween waits for the next update before it moves, even with time 0.
-            if (t.duration > 0) continue;
         }
         t.elapsed += step;
-        bool ended = t.elapsed >= t.duration;
-        float u = t.duration <= 0 ? 1.f : std::min(1.f, t.elapsed / t.duration);
+        // Time 0 arrives on this update even while the clock stands still.
+        bool ended = t.elapsed + Clock::kTimeAllowance >= t.duration;
+        if (!ended && t.elapsed <= 0) continue;  // started in this frame: it stays where it is
+        float u = t.duration <= 0 ? 1.f : std::min(1.f, float(t.elapsed / t.duration));
         float k = ease(t.params.ease, t.forward ? u : 1.f - u);
         Vec3 v = ended ? (t.forward ? t.to : t.from) : t.from + (t.to - t.from) * k;
         // Only the named axes move; the others keep whatever they hold now.
@@ -192,7 +201,7 @@ void TweenSystem::advance(World& world, float dt) {
                                        t.params.onComplete, t.params.onCompleteArg});
             t.target.reset();
         } else {
-            t.elapsed = t.duration > 0 ? std::fmod(t.elapsed - t.duration, t.duration) : 0;
+            t.elapsed = t.duration > 0 ? std::max(0.0, std::fmod(t.elapsed - t.duration, double(t.duration))) : 0;
             if (t.params.loop == LoopType::PingPong) t.forward = !t.forward;
         }
     }

@@ -56,8 +56,8 @@ public:
     size_t count() const { return tweens_.size(); }
     void clear();
 
-    // Frame step: advances every tween by the game-time step and calls completions.
-    void advance(World& world, float dt);
+    // The frame's tween update: advances every tween to the world's game time, calls completions.
+    void advance(World& world);
 
 private:
     struct Tween;

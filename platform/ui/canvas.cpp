@@ -1,10 +1,9 @@
 #include "platform/ui/canvas.h"
 
 #include <cmath>
-#include <exception>
 
 #include "platform/core/events.h"
-#include "platform/core/log.h"
+#include "platform/core/guard.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui_fields.h"
 
@@ -125,11 +124,7 @@ void ValueControl::setValue(float v) {
     value_ = c;
     auto listeners = listeners_;  // a listener may add or remove listeners
     for (auto& [id, fn] : listeners) {
-        try {
-            fn(c);
-        } catch (const std::exception& e) {
-            log::error("value listener of ", object().path(), " failed: ", e.what());
-        }
+        guardedCall("value listener", *this, [&] { fn(c); });
     }
     callBindings(onValueChanged, static_cast<double>(c), object().path());
 }

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <exception>
 
 #include "platform/core/behaviour.h"
-#include "platform/core/log.h"
+#include "platform/core/guard.h"
 
 namespace rr {
 
@@ -29,13 +28,7 @@ void UiControl::notifyOwnBehaviours(bool pressed) {
     // A behaviour may add or remove components while it is told; tell the ones there now.
     for (Behaviour* b : object().getComponents<Behaviour>()) {
         if (b->destroyed() || !b->isActiveAndEnabled()) continue;
-        try {
-            b->onPress(pressed);
-        } catch (const std::exception& e) {
-            log::error("onPress of ", b->componentClass().name, " on ", object().path(), " failed: ", e.what());
-        } catch (...) {
-            log::error("onPress of ", b->componentClass().name, " on ", object().path(), " failed");
-        }
+        guardedCall("onPress", *b, [&] { b->onPress(pressed); });
     }
 }
 

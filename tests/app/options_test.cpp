@@ -105,7 +105,11 @@ TEST(AppOptions, HelpListsTheFlagsAndAWindowWithoutADisplaySaysWhatToDo) {
     std::string saved = display ? display : "";
     unsetenv("DISPLAY");  // never open a real window from a test
     std::ostringstream wout, werr;
+#ifdef RR_HAVE_RENDER
     EXPECT_EQ(rr::app::runMain({"--level", "3"}, wout, werr), 1);
+#else
+    EXPECT_EQ(rr::app::runMain({"--level", "3"}, wout, werr), 2);  // built headless-only
+#endif
     EXPECT_NE(werr.str().find("--headless"), std::string::npos);
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }

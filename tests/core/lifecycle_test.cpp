@@ -101,6 +101,53 @@ TEST_F(LifecycleTest, SwitchingOffStopsCallsAndSwitchingOnResumesThem) {
     EXPECT_EQ(std::find(journal.begin(), journal.end(), "a.start"), journal.end()) << "start runs once";
 }
 
+// Switches another object on from its per-frame call.
+struct Switcher : rr::Behaviour {
+    rr::Ref<rr::Object> other;
+    void update() override {
+        if (other) other->setActive(true);
+    }
+};
+
+TEST_F(LifecycleTest, PerFrameCallsKeepTheirOrderAcrossSwitchingOffAndOn) {
+    auto* a = world.createObject("A");
+    auto* b = world.createObject("B");
+    auto* c = world.createObject("C");
+    probe(a, "a");
+    probe(b, "b");
+    probe(c, "c");
+    world.frame(0.02f);
+    b->setActive(false);
+    world.frame(0.02f);
+    b->setActive(true);
+    journal.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate", "a.update",
+                                                 "b.update", "c.update", "a.lateUpdate", "b.lateUpdate",
+                                                 "c.lateUpdate"}))
+        << "by when they were added, not by when they came back";
+    // Switched on during a pass: one that comes later gets its call in that pass, an earlier one in
+    // the next frame.
+    auto* switcher = world.createObject("S")->addComponent<Switcher>();
+    auto* d = world.createObject("D");
+    probe(d, "d");
+    world.frame(0.02f);
+    a->setActive(false);
+    d->setActive(false);
+    auto updatesOfAFrame = [&] {
+        journal.clear();
+        world.frame(0.02f);
+        auto updates = journal;
+        std::erase_if(updates, [](const std::string& s) { return !s.ends_with(".update"); });
+        return updates;
+    };
+    switcher->other = d;
+    EXPECT_EQ(updatesOfAFrame(), (std::vector<std::string>{"b.update", "c.update", "d.update"}));
+    switcher->other = a;
+    EXPECT_EQ(updatesOfAFrame(), (std::vector<std::string>{"b.update", "c.update", "d.update"}));
+    EXPECT_EQ(updatesOfAFrame(), (std::vector<std::string>{"a.update", "b.update", "c.update", "d.update"}));
+}
+
 TEST_F(LifecycleTest, DestroyedObjectIsGoneAtOnceAndFreedAtFrameEnd) {
     auto* o = world.createObject("Doomed");
     auto* child = world.createObject("Kid", o);

@@ -44,6 +44,18 @@ struct Ticker : rr::Behaviour {
 };
 RR_REGISTER(Ticker, [](auto& c) { c.op("wait", &Ticker::wait); });
 
+// Switches its own object off in the middle of a routine step.
+struct SelfStopper : rr::Behaviour {
+    int steps = 0;
+    rr::Routine run() {
+        co_await rr::nextFrame();
+        object().setActive(false);
+        ++steps;
+        co_await rr::nextFrame();
+        ++steps;
+    }
+};
+
 class TimeTest : public coretest::SteppedWorldTest {
 protected:
     rr::Object* obj = world.createObject("Ticker");
@@ -113,6 +125,28 @@ TEST_F(TimeTest, RoutineEndsWhenItsObjectIsSwitchedOff) {
     obj->setActive(true);
     run(2.f);
     EXPECT_EQ(t->routineSteps, 2);
+    EXPECT_EQ(world.scheduler().runningRoutines(), 0u);
+}
+
+TEST_F(TimeTest, SwitchingOffOneObjectEndsItsOwnRoutinesOnly) {
+    auto* other = world.createObject("Other")->addComponent<Ticker>();
+    auto* stopper = world.createObject("Stopper")->addComponent<SelfStopper>();
+    auto first = t->startRoutine(t->everySecond());
+    auto second = t->startRoutine(t->everySecond());
+    auto others = other->startRoutine(other->everySecond());
+    auto own = stopper->startRoutine(stopper->run());
+    run(2.05f);
+    EXPECT_EQ(t->routineSteps, 4);
+    EXPECT_EQ(stopper->steps, 1) << "the step that switched it off ends, and nothing after it";
+    EXPECT_TRUE(own.done());
+    obj->setActive(false);
+    EXPECT_TRUE(first.done() && second.done());
+    EXPECT_FALSE(others.done());
+    run(1.f);
+    EXPECT_EQ(other->routineSteps, 3);
+    EXPECT_EQ(world.scheduler().runningRoutines(), 1u);
+    world.destroy(&other->object());
+    EXPECT_TRUE(others.done());
     EXPECT_EQ(world.scheduler().runningRoutines(), 0u);
 }
 

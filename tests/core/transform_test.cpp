@@ -19,10 +19,16 @@ TEST(Transform, EulerAnglesReadBackInRangeAndInOrder) {
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{0, 180, 0}, {0, 180, 0}},
-        {{-90, 0, -90}, {270, 0, 270}},
         {{30, -45, 10}, {30, 315, 10}},
         {{0, 450, 0}, {0, 90, 0}},
         {{10, 20, 30}, {10, 20, 30}},
+        // Close to the pole the angles still come back as given.
+        {{-89.9f, 10, 5}, {270.1f, 10, 5}},
+        {{89.9f, 10, 5}, {89.9f, 10, 5}},
+        {{89.99f, 200, 40}, {89.99f, 200, 40}},
+        // On the pole only y and z together are known: z is folded into y.
+        {{-90, 0, -90}, {270, 270, 0}},
+        {{90, 30, 0}, {90, 30, 0}},
     };
     for (const auto& c : cases) {
         rr::Quat q = rr::Quat::euler(c.in);
@@ -32,9 +38,7 @@ TEST(Transform, EulerAnglesReadBackInRangeAndInOrder) {
             EXPECT_GE(e[i], 0.f);
             EXPECT_LT(e[i], 360.f);
         }
-        if (std::fabs(c.in.x) < 89) {  // away from the pole the angles come back as given
-            EXPECT_TRUE(rr::approx(e, c.out, 1e-2f)) << e.x << "," << e.y << "," << e.z;
-        }
+        EXPECT_TRUE(rr::approx(e, c.out, 2e-2f)) << e.x << "," << e.y << "," << e.z;
     }
     // z is applied first, then x, then y.
     rr::Quat composed = rr::Quat::euler(0, 30, 0) * rr::Quat::euler(20, 0, 0) * rr::Quat::euler(0, 0, 10);

@@ -33,13 +33,107 @@ TEST_F(TweenTest, MovesNamedAxesOnlyEndsOnTargetAndCallsCompletion) {
     EXPECT_FALSE(world.tweens().isTweening(*dialog));
 }
 
-TEST_F(TweenTest, TimeZeroArrivesOnTheNextUpdateAndStillCompletes) {
-    dialog->transform().setLocalPosition({15, 0, 0});
-    world.tweens().moveTo(*dialog, {.x = 0.f, .time = 0.f, .local = true, .onComplete = "arrived"});
-    EXPECT_EQ(dialog->transform().localPosition().x, 15.f);
-    world.frame(0.01f);
-    EXPECT_EQ(dialog->transform().localPosition().x, 0.f);
-    EXPECT_EQ(arrival->arrivals, 1);
+TEST_F(TweenTest, TimeZeroArrivesOnTheNextUpdateAndStillCompletesEvenWhileTheClockStandsStill) {
+    auto* slow = world.createObject("Slow");
+    for (float speed : {1.f, 0.f}) {
+        SCOPED_TRACE(speed);
+        world.clock().setTimeScale(speed);
+        arrival->arrivals = 0;
+        dialog->transform().setLocalPosition({15, 0, 0});
+        slow->transform().setLocalPosition({15, 0, 0});
+        world.tweens().moveTo(*dialog, {.x = 0.f, .time = 0.f, .local = true, .onComplete = "arrived"});
+        world.tweens().moveTo(*slow, {.x = 0.f, .time = 1.f, .local = true});
+        EXPECT_EQ(dialog->transform().localPosition().x, 15.f);
+        world.frame(0.01f);
+        EXPECT_EQ(dialog->transform().localPosition().x, 0.f);
+        EXPECT_EQ(arrival->arrivals, 1);
+        // A tween with a length does not move while game time stands.
+        if (speed == 0) {
+            EXPECT_EQ(slow->transform().localPosition().x, 15.f);
+        }
+    }
+}
+
+// Starts a tween, a delayed call and a wait of the same length together, and notes the frame in
+// which each ends.
+struct Race : rr::Behaviour {
+    float seconds = 1;
+    bool fromLateUpdate = false;
+    bool begun = false;
+    unsigned long long startFrame = 0, tweenEnd = 0, callEnd = 0, waitEnd = 0;
+    void start() override {
+        if (!fromLateUpdate) go();
+    }
+    void lateUpdate() override {
+        if (fromLateUpdate && !begun) go();
+    }
+    void go() {
+        begun = true;
+        startFrame = world().frameCount();
+        world().tweens().moveTo(object(), {.x = 5.f, .time = seconds, .onComplete = "tweenDone"});
+        invoke("callDone", seconds);
+        startRoutine(wait());
+    }
+    rr::Routine wait() {
+        co_await rr::waitSeconds(seconds);
+        waitEnd = world().frameCount();
+    }
+    void tweenDone() { tweenEnd = world().frameCount(); }
+    void callDone() { callEnd = world().frameCount(); }
+};
+RR_REGISTER(Race, [](auto& c) {
+    c.op("tweenDone", &Race::tweenDone);
+    c.op("callDone", &Race::callDone);
+});
+
+TEST_F(TweenTest, ATweenEndsInTheFrameOfADelayedCallAndAWaitOfTheSameLength) {
+    struct Case {
+        float frameStep, seconds;
+        bool fromLateUpdate;
+        unsigned long long frames;
+    };
+    const Case cases[] = {
+        {1.f / 60.f, 1.f, false, 60}, {0.02f, 1.f, false, 50}, {0.02f, 1.f, true, 50},
+        {1.f / 60.f, 0.5f, true, 30}, {0.05f, 0.2f, false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameStep << " s frames, " << c.seconds << " s, from "
+                                        << (c.fromLateUpdate ? "a late call" : "a first-frame call"));
+        rr::World w;
+        auto* race = w.createObject("Racer")->addComponent<Race>();
+        race->seconds = c.seconds;
+        race->fromLateUpdate = c.fromLateUpdate;
+        for (unsigned long long i = 0; i < c.frames + 5; ++i) w.frame(c.frameStep);
+        EXPECT_EQ(race->callEnd, race->startFrame + c.frames);
+        EXPECT_EQ(race->waitEnd, race->startFrame + c.frames);
+        EXPECT_EQ(race->tweenEnd, race->startFrame + c.frames);
+    }
+}
+
+// Moves one step to the right, four times, each link started by the last one's completion.
+struct Chain : rr::Behaviour {
+    std::vector<unsigned long long> ends;
+    void link() {
+        world().tweens().moveTo(object(), {.x = float(ends.size() + 1), .time = 0.2f, .ease = rr::Ease::Linear,
+                                           .onComplete = "linked"});
+    }
+    void linked() {
+        ends.push_back(world().frameCount());
+        if (ends.size() < 4) link();
+    }
+};
+RR_REGISTER(Chain, [](auto& c) { c.op("linked", &Chain::linked); });
+
+TEST_F(TweenTest, ATweenStartedFromACompletionStartsWhereTheLastOneEnded) {
+    auto* chain = world.createObject("Chain")->addComponent<Chain>();
+    chain->link();
+    for (int i = 0; i < 4; ++i) world.frame(0.05f);
+    EXPECT_EQ(chain->transform().position().x, 1.f);
+    world.frame(0.05f);
+    EXPECT_FLOAT_EQ(chain->transform().position().x, 1.25f) << "the second link moves in its first frame";
+    for (int i = 0; i < 15; ++i) world.frame(0.05f);
+    EXPECT_EQ(chain->ends, (std::vector<unsigned long long>{4, 8, 12, 16}));
+    EXPECT_EQ(chain->transform().position().x, 4.f);
 }
 
 TEST_F(TweenTest, ANewTweenOfTheSameKindReplacesTheRunningOne) {

@@ -376,6 +376,40 @@ TEST_F(PhysicsTest, RayFindsTaggedBodyAndTriggersButNotTheBodyItStartsIn) {
     EXPECT_EQ(ignored->object, joint);
 }
 
+TEST_F(PhysicsTest, RayNeverHitsAnyColliderOfTheBodyItStartsInside) {
+    // A truck of several colliders: a chassis, a cab on top and a trigger at the back.
+    Object* truck = world.createObject("Truck");
+    truck->addComponent<Rigidbody>()->setUseGravity(false);
+    boxAt("Chassis", {0, 0, 0}, {2, 1, 4}, false, truck);
+    boxAt("Cab", {0, 1, 1}, {2, 1, 1.5f}, false, truck);
+    boxAt("Hitch", {0, 0, -2.5f}, {1, 1, 1}, true, truck);
+    Object* roof = boxAt("Roof", {0, 4, 0}, {10, 0.5f, 10});
+    Object* wall = boxAt("Wall", {0, 0, -6}, {10, 10, 0.5f});
+    // Scenery without a body of several colliders counts as one body too.
+    Object* shed = boxAt("Shed", {20, 0, 0}, {2, 2, 2});
+    shed->addComponent<BoxCollider>()->setCenter({0, 2, 0});
+    shed->getComponents<BoxCollider>()[1]->setSize({2, 2, 2});
+    frames(1);
+
+    // From inside the chassis, up through the cab: the roof; back through the hitch: the wall.
+    auto up = physics.raycast({0, 0.2f, 1}, {0, 1, 0}, 10);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->object, roof);
+    auto back = physics.raycastAll({0, 0, 0}, {0, 0, -1}, 10);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].object, wall);
+    // From inside the cab, down through the chassis: nothing below.
+    EXPECT_FALSE(physics.raycast({0, 1.2f, 1}, {0, -1, 0}, 10));
+    EXPECT_FALSE(physics.raycast({20, 0, 0}, {0, 1, 0}, 10)) << "the shed's upper box from its lower one";
+    // From outside, every part is there to hit; from inside the trigger, the truck still is.
+    auto down = physics.raycast({0, 3, 1}, {0, -1, 0}, 10);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->object->name(), "Cab");
+    auto fromHitch = physics.raycast({0, 0, -2.8f}, {0, 0, 1}, 10);
+    ASSERT_TRUE(fromHitch);
+    EXPECT_EQ(fromHitch->object->name(), "Chassis");
+}
+
 TEST_F(PhysicsTest, RayNamesTheChildColliderItHits) {
     Object* ship = world.createObject("Ship");
     ship->addComponent<Rigidbody>()->setUseGravity(false);
