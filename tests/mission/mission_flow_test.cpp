@@ -432,9 +432,10 @@ TEST_F(MissionFlow, NextOnTheGameCompleteDialogLeavesTheLevelCompleteDialogAway)
     call("ShowLevelCompleteDialog");
     EXPECT_GT(runUntil(kArrived, "GameCompleteDialog", 2), 0);
     call("NextLevelBtnUp");
-    for (int k = 0; k < 4; ++k) {
-        frame();
+    // Until scene 1 replaces the mission, the other completion dialog stays where it waits.
+    for (int k = 0; k < 4 && engine->scenes().activeScene() == 2; ++k) {
         EXPECT_TRUE(near(localPosition("LevelCompleteDialog"), {0, 12, 0}));
+        frame();
     }
     run(0.3f);
     EXPECT_EQ(engine->scenes().activeScene(), 1);

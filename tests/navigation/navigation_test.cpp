@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/packages/navigation/nav_mesh.h"
 #include "platform/packages/navigation/nav_mesh_agent.h"
+#include "platform/packages/navigation/nav_obstacle.h"
 #include "platform/physics/physics.h"
 
 using namespace rr;
@@ -178,6 +179,31 @@ TEST_F(NavigationTest, AnEndOffTheMeshBuildsNoMoreThanTheGroundRoundIt) {
     const NavMesh& mesh = walkers();
     EXPECT_TRUE(mesh.findPath({0, 0, -20}, {0, 30, -20}).corners.empty());  // the goal up in the air
     EXPECT_LT(mesh.stats().tiles, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A hazard volume (a trigger a player keeps clear of) across the straight way: the route goes
+// round it, with the agent's radius to spare, though nothing solid stands there.
+TEST_F(NavigationTest, AMarkedHazardIsLeftOutOfTheMeshAndRoutesGoRoundIt) {
+    Object* hazard = box("Verge", {-20, 2, 15}, {20, 4, 6});
+    hazard->getComponent<BoxCollider>()->setTrigger(true);
+    NavPath unmarked = walkers().findPath({-20, 0, 5}, {-20, 0, 25});
+    EXPECT_LT(unmarked.length(), 21);  // a trigger alone is no obstacle
+    hazard->addComponent<NavObstacle>();
+    Navigation::of(world).rebuild();
+    NavPath path = walkers().findPath({-20, 0, 5}, {-20, 0, 25});
+    ASSERT_TRUE(path.complete);
+    EXPECT_GT(path.length(), 28);  // round one end of the 20 m verge
+    for (size_t i = 1; i < path.corners.size(); ++i) {
+        for (float t = 0; t <= 1; t += 0.05f) {
+            Vec3 p = lerp(path.corners[i - 1], path.corners[i], t);
+            bool onHazard = std::fabs(p.x + 20) < 10 && std::fabs(p.z - 15) < 3;
+            EXPECT_FALSE(onHazard) << p.x << ", " << p.z;
+        }
+    }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ struct TestGoalPost : rr::Behaviour {
         secondsToGoal = -1;
     }
 
-    void update() override {
+    // After the mission's own arrows have published theirs: the test's goal is the one that counts.
+    void lateUpdate() override {
         if (!rr::game::GameManager::Instance().b_IsTimeEnable) return;
         rr::Guidance::of(world()).publish(object().name(), transform().position(), world().frameCount());
         rr::VehicleController* car = rr::vehicle::playerVehicle(world());

@@ -11,6 +11,7 @@
 #include <recastnavigation/Recast.h>
 
 #include "platform/core/log.h"
+#include "platform/packages/navigation/nav_obstacle.h"
 #include "platform/physics/collider.h"
 
 namespace rr {
@@ -60,9 +61,30 @@ void NavGeometry::addBox(const Vec3 (&c)[8]) {
     }
 }
 
+void NavGeometry::avoidBox(const Vec3 (&c)[8]) {
+    Avoided a;
+    // The floor's corners round the box: (-x,-z), (+x,-z), (+x,+z), (-x,+z).
+    a.floor[0] = c[0], a.floor[1] = c[1], a.floor[2] = c[5], a.floor[3] = c[4];
+    a.minY = a.maxY = c[0].y;
+    for (const Vec3& v : c) a.minY = std::min(a.minY, v.y), a.maxY = std::max(a.maxY, v.y);
+    avoided.push_back(a);
+}
+
 NavGeometry NavGeometry::ofStaticColliders(const World& world) {
     NavGeometry g;
     for (Object* root : world.roots()) {
+        for (NavObstacle* obstacle : root->getComponentsInChildren<NavObstacle>()) {
+            auto* box = obstacle->getComponent<BoxCollider>();
+            if (!box || !obstacle->isActiveAndEnabled()) continue;
+            const Transform& t = box->transform();
+            Vec3 half = box->size() * 0.5f;
+            Vec3 corners[8];
+            for (int i = 0; i < 8; ++i) {
+                Vec3 local{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+                corners[i] = t.transformPoint(box->center() + local);
+            }
+            g.avoidBox(corners);
+        }
         for (Collider* col : root->getComponentsInChildren<Collider>()) {
             if (!col->isActiveAndEnabled() || col->isTrigger() || col->attachedRigidbody()) continue;
             const Transform& t = col->transform();
@@ -222,6 +244,18 @@ unsigned char* NavMesh::Impl::buildTile(const NavAgentKind& kind, const NavGeome
     if (!w.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.compact))
         return nullptr;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact)) return nullptr;
+    for (const NavGeometry::Avoided& a : g.avoided) {
+        // Widened by the agent's radius, as the walls are by the erosion above.
+        Vec3 mid = (a.floor[0] + a.floor[2]) * 0.5f;
+        float verts[12];
+        for (int k = 0; k < 4; ++k) {
+            Vec3 out = a.floor[k] - mid;
+            float len = std::sqrt(out.x * out.x + out.z * out.z);
+            Vec3 p = len > 0 ? a.floor[k] + Vec3{out.x / len, 0, out.z / len} * (kind.radius * 1.42f) : a.floor[k];
+            verts[k * 3] = p.x, verts[k * 3 + 1] = p.y, verts[k * 3 + 2] = p.z;
+        }
+        rcMarkConvexPolyArea(&ctx, verts, 4, a.minY - kind.height, a.maxY, RC_NULL_AREA, *w.compact);
+    }
     // Monotone regions: a little less even polygons than watershed ones, in a fraction of the time.
     if (!rcBuildRegionsMonotone(&ctx, *w.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
         return nullptr;

@@ -40,8 +40,19 @@ struct NavGeometry {
     // The six faces of a box given by its eight corners in the order of the bits (x, y, z) of the
     // index: corner i has +x when i & 1, +y when i & 2, +z when i & 4.
     void addBox(const Vec3 (&corners)[8]);
+
+    // Boxes left out of the mesh: the four corners of the box's floor (in order round it) and its
+    // height range.
+    struct Avoided {
+        Vec3 floor[4];
+        float minY = 0, maxY = 0;
+    };
+    std::vector<Avoided> avoided;
+    void avoidBox(const Vec3 (&corners)[8]);
+
     // The ground of a world: every active, enabled, non-trigger collider without a rigid body.
-    // Boxes and meshes as they are; spheres and capsules as their bounding boxes.
+    // Boxes and meshes as they are; spheres and capsules as their bounding boxes. Boxes on objects
+    // with a NavObstacle are left out of it.
     static NavGeometry ofStaticColliders(const World& world);
 };
 

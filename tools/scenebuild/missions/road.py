@@ -123,6 +123,9 @@ def _road_hazards(group, origin):
         "MeshRenderer", primitive="box", color=rgb(0.45, 0.35, 0.2))
     fire = _volume(group, "Fire Zone", "fire", at=_local(origin, (150, highway[1] + GOAL_LIFT, south + 4)),
                    size=(10, 10, 6))
+    # A player sees the verge, the flames and the ramp and keeps clear: so do planned routes.
+    for hazard in (off_road, fire):
+        hazard.component("NavObstacle")
     fire.child("Flames", position=(0, -GOAL_LIFT + 1, 0), scale=(10, 2, 6)).component(
         "MeshRenderer", primitive="box", color=rgb(1, 0.3, 0.05, 0.6))
     jump = _volume(group, "Jump Pad", "jump", at=_local(origin, (-100, highway[1] + GOAL_LIFT, south + 4)),
@@ -202,6 +205,7 @@ def place(world):
     # West of the straight road from the Dry Port to the Oil Rail, ground that is no road.
     dry_port = named("Dry Port").position
     verge4 = _volume(group4, "Verge", "road", at=(dry_port[0] - 14, dry_port[1] + GOAL_LIFT, 15), size=(6, 10, 90))
+    verge4.component("NavObstacle")
     verge4.child("Look", position=(0, -GOAL_LIFT - dry_port[1] + 0.03, 0), scale=(6, 0.05, 90)).component(
         "MeshRenderer", primitive="box", color=rgb(0.45, 0.35, 0.2))
     _ring(group4, "Ring Oil Rail", "Oil Rail", ring_sound)
