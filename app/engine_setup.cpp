@@ -48,7 +48,7 @@ Engine::Engine(const EngineConfig& config) : world_(std::make_unique<World>()) {
     installAdvertClock(w);
     settings_ = installStoredSettings(w, config.settingsPath);
     // The player's options hold from the first frame, whichever scene the run starts in.
-    game::applyStoredOptions(w);
+    game::installStoredOptions(w);
 }
 
 Engine::~Engine() = default;

@@ -1,5 +1,7 @@
 #include "game/menus/OptionsPanel.h"
 
+#include <memory>
+
 #include "game/menus/MainMenu.h"
 #include "game/menus/back_key.h"
 #include "game/state/LockInApps.h"
@@ -32,6 +34,13 @@ void setText(const Ref<UiText>& ref, const char* text) {
 void showValue(const Ref<Slider>& ref, float value) {
     if (Slider* s = ref.get()) s->setValueWithoutNotify(value);
 }
+
+bool storedSteeringWheel(const Settings& store) { return store.getBool(kSteeringWheelKey, kWheelByDefault); }
+
+class StoredSteering final : public EngineSystem {
+public:
+    void sceneUnloading(World& world) override { vehicle::setUseSteeringWheel(storedSteeringWheel(storedSettings(world))); }
+};
 }  // namespace
 
 void applyStoredOptions(World& world) {
@@ -41,9 +50,18 @@ void applyStoredOptions(World& world) {
         audio->setGroupVolume(AudioGroup::Music, storedVolume(store, kMusicVolumeKey));
         audio->setGroupVolume(AudioGroup::Effects, storedVolume(store, kEffectsVolumeKey));
     }
-    vehicle::setUseSteeringWheel(store.getBool(kSteeringWheelKey, kWheelByDefault));
+    vehicle::setUseSteeringWheel(storedSteeringWheel(store));
     app::setShadows(store.getBool(kShadowsKey, kShadowsByDefault));
     app::setFullScreen(store.getBool(kFullScreenKey, kFullScreenByDefault));
+}
+
+void installStoredOptions(World& world) {
+    if (!world.service<StoredSteering>()) {
+        auto steering = std::make_shared<StoredSteering>();
+        world.addSystem(steering.get());
+        world.provide<StoredSteering>(steering);
+    }
+    applyStoredOptions(world);
 }
 
 void resetProgress(Settings& store) {
@@ -143,7 +161,7 @@ void OptionsPanel::showValues() {
     showValue(masterVolume, storedVolume(store, kMasterVolumeKey));
     showValue(musicVolume, storedVolume(store, kMusicVolumeKey));
     showValue(effectsVolume, storedVolume(store, kEffectsVolumeKey));
-    setText(steeringText, store.getBool(kSteeringWheelKey, kWheelByDefault) ? "Steering: wheel" : "Steering: buttons");
+    setText(steeringText, storedSteeringWheel(store) ? "Steering: wheel" : "Steering: buttons");
     setText(shadowsText, store.getBool(kShadowsKey, kShadowsByDefault) ? "Shadows: on" : "Shadows: off");
     setText(fullScreenText, store.getBool(kFullScreenKey, kFullScreenByDefault) ? "Full screen: on" : "Full screen: off");
 }

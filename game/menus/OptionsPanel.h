@@ -24,6 +24,9 @@ inline constexpr const char* kFullScreenKey = "OptionFullScreen";
 // setting, shadows and full screen. Absent keys give the defaults (full volume, wheel, shadows
 // on, windowed).
 void applyStoredOptions(World& world);
+// At start-up: applyStoredOptions, and from then on the stored steering comes back at every scene
+// switch (missions that need the buttons switch the shared setting off for themselves).
+void installStoredOptions(World& world);
 
 // The progress back to a first run (missions 2 to 17 locked), in one commit.
 void resetProgress(Settings& store);

@@ -72,6 +72,22 @@ TEST_F(OptionsPanelTest, StoredOptionsHoldAtOnceAndAfterARestartInEveryScene) {
     EXPECT_EQ(caption("BtnShadows"), "Shadows: off");
 }
 
+TEST_F(OptionsPanelTest, AMissionThatNeedsTheButtonsHasThemAndThePlayersSteeringComesBackAfterIt) {
+    answerPrompts();
+    rr::game::GameManager::Instance().i_CurrentLevel = 4;  // steers with the buttons
+    ASSERT_TRUE(engine->scenes().loadNow(2));
+    step();
+    EXPECT_FALSE(rr::vehicle::useSteeringWheel());
+    openMenu();
+    EXPECT_TRUE(rr::vehicle::useSteeringWheel()) << "the stored choice: the wheel";
+
+    tap("BtnOptions");
+    tap("BtnSteering");
+    ASSERT_TRUE(engine->scenes().loadNow(1));
+    step();
+    EXPECT_FALSE(rr::vehicle::useSteeringWheel()) << "the stored choice: the buttons";
+}
+
 TEST_F(OptionsPanelTest, AFreshInstallationHasFullVolumeTheWheelShadowsAndAWindow) {
     openMenu();
     auto* audio = rr::AudioSystem::of(world());
