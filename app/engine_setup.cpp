@@ -1,5 +1,6 @@
 #include "app/engine_setup.h"
 
+#include "game/menus/OptionsPanel.h"
 #include "platform/audio/audio_system.h"
 #include "platform/packages/ads/ad_service.h"
 #include "platform/physics/physics_system.h"
@@ -46,6 +47,8 @@ Engine::Engine(const EngineConfig& config) : world_(std::make_unique<World>()) {
     if (config.headless) scenes_->setFixedAsyncLoadFrames(15);
     installAdvertClock(w);
     settings_ = installStoredSettings(w, config.settingsPath);
+    // The player's options hold from the first frame, whichever scene the run starts in.
+    game::installStoredOptions(w);
 }
 
 Engine::~Engine() = default;

@@ -29,7 +29,7 @@ void installSound(World& world, const std::filesystem::path& contentDir, bool he
 void installAdvertClock(World& world);
 
 // A world with physics, interface, audio, scenes over <contentDir>/scenes, the advert clock and
-// the stored settings, each also reachable as a world service.
+// the stored settings, each also reachable as a world service; the stored options are in force.
 class Engine {
 public:
     explicit Engine(const EngineConfig& config);

@@ -2,6 +2,7 @@
 
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/privacyPolicy.h"
+#include "game/menus/OptionsPanel.h"
 #include "game/menus/back_key.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/audio_source.h"
@@ -63,7 +64,7 @@ bool promptOpen() {
 }  // namespace
 
 bool menuBlockedByPanel(World& world) {
-    if (promptOpen()) return true;
+    if (promptOpen() || optionsPanelUp(world)) return true;
     Object* o = world.find("MainMenu");
     auto* menu = o ? o->getComponent<MainMenu>() : nullptr;
     return menu && menu->quitDialogOpen();
@@ -91,7 +92,7 @@ void MainMenu::update() {
     // A press and release within one frame still counts as the key having been held.
     bool back = in.key(kBackKey) || in.keyDownThisFrame(kBackKey);
     // A prompt over the menu keeps the back key to itself.
-    const bool prompt = promptOpen();
+    const bool prompt = promptOpen() || optionsPanelUp(world());
     if (prompt && back) backKeyTaken_ = true;
     if (!back) backKeyTaken_ = false;
     if (back && !check1 && !prompt && !backKeyTaken_) {

@@ -8,7 +8,7 @@
 namespace rr::game {
 
 // A panel that blocks the whole menu is up: the consent question or its privacy page, the privacy
-// notice, or the quit dialog. Nothing behind it takes a press, canvas elements included.
+// notice, the options panel, or the quit dialog. Nothing behind it takes a press, canvas elements included.
 bool menuBlockedByPanel(World& world);
 
 class MainMenu : public Behaviour {

@@ -5,6 +5,7 @@
 #include "game/ads/ConcentAndPolicy.h"
 #include "game/ads/privacyPolicy.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/OptionsPanel.h"
 #include "game/menus/lint_support.h"
 #include "game/menus/textfield.h"
 #include "platform/scene/scene_lint.h"
@@ -36,6 +37,9 @@ RR_LINT_RULES([](SceneLint& lint) {
         lint.requireObject(kMenu, name);
         lint.requireUniqueName(kMenu, name);
     }
+    // Found by name by the menu's blocking check.
+    lint.requireUniqueName(kMenu, "Options");
+    lint.requireComponent(kMenu, "Options", "OptionsPanel");
     lint.requireComponent(kMenu, "Quitpanel", "AudioSource");
     lint.requireComponent(kMenu, "BtnPlay", "Button");
     lint.requireComponent(kMenu, "SpriteCamera", "SpritePlane");
@@ -94,6 +98,13 @@ RR_LINT_RULES([](SceneLint& lint) {
             requireSet(report, "textfield.name", bool(t->name));
             requireSet(report, "textfield.okbutton", bool(t->okbutton));
             requireSet(report, "textfield.text1", bool(t->text1));
+        }
+        if (auto* o = behaviourOn<OptionsPanel>(world, "Options")) {
+            requireSet(report, "OptionsPanel.panel", bool(o->panel));
+            requireSet(report, "OptionsPanel.resetConfirm", bool(o->resetConfirm));
+            requireSet(report, "OptionsPanel.masterVolume", bool(o->masterVolume));
+            requireSet(report, "OptionsPanel.musicVolume", bool(o->musicVolume));
+            requireSet(report, "OptionsPanel.effectsVolume", bool(o->effectsVolume));
         }
     });
 });

@@ -6,13 +6,19 @@
 
 namespace rr::game {
 
+void writeFirstRunDefaults(Settings& store) {
+    AppConstants keys;
+    store.batch([&] {
+        store.setBool(keys.IS_FIRST_TIME, true);
+        store.setBool(levelLockKey(1), false);
+        for (int n = 2; n <= 17; ++n) store.setBool(levelLockKey(n), true);
+    });
+}
+
 void LockInApps::start() {
     Settings& store = storedSettings(world());
-    AppConstants keys;
-    if (store.getBool(keys.IS_FIRST_TIME, false)) return;
-    store.setBool(keys.IS_FIRST_TIME, true);
-    store.setBool(levelLockKey(1), false);
-    for (int n = 2; n <= 17; ++n) store.setBool(levelLockKey(n), true);
+    if (store.getBool(AppConstants().IS_FIRST_TIME, false)) return;
+    writeFirstRunDefaults(store);
 }
 
 RR_REGISTER(LockInApps, [](auto&) {});

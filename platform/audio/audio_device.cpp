@@ -9,10 +9,11 @@ namespace rr {
 
 void SilentDevice::sync(const AudioFrame& frame) {
     master_ = frame.masterVolume;
+    std::copy(std::begin(frame.groupVolumes), std::end(frame.groupVolumes), std::begin(groups_));
     paused_ = frame.paused;
     voices_.clear();
     for (const AudioVoice& v : frame.voices)
-        voices_.push_back({v.id, v.clip ? v.clip->name : std::string(), !v.paused, v.paused, v.offset});
+        voices_.push_back({v.id, v.clip ? v.clip->name : std::string(), !v.paused, v.paused, v.offset, frame.groupGain(v)});
     std::sort(voices_.begin(), voices_.end(), [](const DeviceVoice& a, const DeviceVoice& b) { return a.id < b.id; });
 }
 

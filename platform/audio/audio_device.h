@@ -2,6 +2,7 @@
 // The sound output under the audio system. Each frame the system hands the device the whole state
 // of what should sound (one AudioFrame); the device mirrors it. The system keeps the play state
 // and playback positions itself, so a real device and the silent one agree on what is playing.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,11 +14,16 @@
 
 namespace rr {
 
+// The player sets a volume for each group of sources (the options panel).
+enum class AudioGroup { Music, Effects };
+inline constexpr int kAudioGroups = 2;
+
 // One sounding clip: a source's own clip or one of its one-shots.
 struct AudioVoice {
     std::uint64_t id = 0;  // a new id for every start of a clip
     std::shared_ptr<const AudioClip> clip;
-    float gain = 1;   // the source's volume (times a one-shot's scale); master volume is separate
+    float gain = 1;   // the source's volume (times a one-shot's scale); group and master volumes are separate
+    AudioGroup group = AudioGroup::Effects;
     float pitch = 1;
     bool loop = false;
     bool paused = false;  // paused by its source or by the global pause
@@ -30,6 +36,10 @@ struct AudioVoice {
 
 struct AudioFrame {
     float masterVolume = 1;
+    float groupVolumes[kAudioGroups] = {1, 1};
+    float groupVolume(AudioGroup g) const { return groupVolumes[static_cast<int>(g)]; }
+    // What the voice is heard at before the master volume: its gain times its group's volume.
+    float groupGain(const AudioVoice& v) const { return std::max(0.f, v.gain) * groupVolume(v.group); }
     bool paused = false;
     Vec3 listenerPosition{};
     Quat listenerRotation{};
@@ -44,6 +54,7 @@ struct DeviceVoice {
     bool playing = false;  // sounding now
     bool paused = false;   // held (or waiting for the global pause to end)
     double offset = 0;
+    float gain = 1;        // the voice's gain times its group's volume (master volume apart)
 };
 
 class AudioBackend {
@@ -64,11 +75,13 @@ public:
     void sync(const AudioFrame& frame) override;
     std::vector<DeviceVoice> voices() const override { return voices_; }
     float masterVolume() const { return master_; }
+    float groupVolume(AudioGroup g) const { return groups_[static_cast<int>(g)]; }
     bool paused() const { return paused_; }
 
 private:
     std::vector<DeviceVoice> voices_;
     float master_ = 1;
+    float groups_[kAudioGroups] = {1, 1};
     bool paused_ = false;
 };
 

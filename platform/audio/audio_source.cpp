@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/graphics/scene_enum.h"
 
 namespace rr {
 
@@ -151,6 +152,9 @@ void AudioListener::onDisable() {
     if (AudioSystem* sys = AudioSystem::of(world())) sys->listenerLive(*this, false);
 }
 
+namespace {
+const EnumNames<AudioGroup> kGroups{{{"music", AudioGroup::Music}, {"effects", AudioGroup::Effects}}};
+}  // namespace
 
 RR_REGISTER(AudioSource, [](auto& c) {
     c.field("clip", &AudioSource::clip);
@@ -162,6 +166,7 @@ RR_REGISTER(AudioSource, [](auto& c) {
     c.field("minDistance", &AudioSource::minDistance);
     c.field("maxDistance", &AudioSource::maxDistance);
     c.field("mute", &AudioSource::mute);
+    c.fieldWith("group", [](AudioSource& s, const SceneValue& v) { kGroups.read(v, s.group); });
     c.op("Play", &AudioSource::play);
     c.op("Stop", &AudioSource::stop);
     c.op("Pause", &AudioSource::pause);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/object.h"
 
 namespace rr {
@@ -30,6 +31,7 @@ public:
     bool spatial = false;      // heard from the object's position; else at the listener
     float minDistance = 1, maxDistance = 500;
     bool mute = false;
+    AudioGroup group = AudioGroup::Effects;  // whose volume setting it follows ("music" or "effects")
 
     // Starts the clip from its beginning (again, if it was playing). A source that is switched
     // off, or has no clip, does not start. While all audio is paused it counts as playing but is

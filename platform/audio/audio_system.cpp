@@ -28,6 +28,8 @@ void AudioSystem::setPaused(bool paused) {
 
 void AudioSystem::setMasterVolume(float volume) { master_ = clamp01(volume); }
 
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) { groups_[static_cast<int>(group)] = clamp01(volume); }
+
 void AudioSystem::track(AudioSource& source) {
     if (std::find(active_.begin(), active_.end(), &source) == active_.end()) active_.push_back(&source);
 }
@@ -59,6 +61,7 @@ void AudioSystem::lateFrame(World& world) {
 
     AudioFrame frame;
     frame.masterVolume = master_;
+    std::copy(std::begin(groups_), std::end(groups_), std::begin(frame.groupVolumes));
     frame.paused = paused_;
     if (const Object* l = listenerObject()) {
         frame.listenerPosition = l->transform().position();
@@ -69,12 +72,12 @@ void AudioSystem::lateFrame(World& world) {
         float gain = s->mute ? 0.f : std::max(0.f, s->volume);
         bool heldBySource = s->state_ == AudioSource::State::Paused;
         if (s->state_ != AudioSource::State::Stopped && s->voice_) {
-            frame.voices.push_back({s->voice_, s->clipData_, gain, s->pitch, s->loop, paused_ || heldBySource,
+            frame.voices.push_back({s->voice_, s->clipData_, gain, s->group, s->pitch, s->loop, paused_ || heldBySource,
                                     s->spatial, at, s->minDistance, s->maxDistance, s->position_, s->seek_});
             s->seek_ = false;
         }
         for (const auto& shot : s->oneShots_)
-            frame.voices.push_back({shot.voice, shot.clip, gain * shot.scale, s->pitch, false, paused_ || heldBySource,
+            frame.voices.push_back({shot.voice, shot.clip, gain * shot.scale, s->group, s->pitch, false, paused_ || heldBySource,
                                     s->spatial, at, s->minDistance, s->maxDistance, shot.position, false});
     }
     frame.stopped = std::move(stopped_);
@@ -89,6 +92,7 @@ AudioSystem& installAudio(World& world, std::unique_ptr<AudioBackend> device, st
         world.removeSystem(old);
         fresh->paused_ = old->paused_;
         fresh->master_ = old->master_;
+        std::copy(std::begin(old->groups_), std::end(old->groups_), std::begin(fresh->groups_));
         fresh->lastVoice_ = old->lastVoice_;
         fresh->active_ = old->active_;
         fresh->listeners_ = old->listeners_;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's audio: every playing source, the global pause of all game audio, the master volume
-// and the listener, mirrored onto a sound device each frame (after the late per-frame calls, in
+// The game's audio: every playing source, the global pause of all game audio, the master and group
+// volumes and the listener, mirrored onto a sound device each frame (after the late per-frame calls, in
 // real frame time).
 #include <filesystem>
 #include <memory>
@@ -33,6 +33,9 @@ public:
     bool paused() const { return paused_; }
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
+    // Scales every source of the group (0..1); 0 silences them while they go on playing.
+    void setGroupVolume(AudioGroup group, float volume);
+    float groupVolume(AudioGroup group) const { return groups_[static_cast<int>(group)]; }
 
     ClipLibrary& clips() { return clips_; }
     AudioBackend& device() { return *device_; }
@@ -59,6 +62,7 @@ private:
     bool paused_ = false;
     bool resumed_ = false;  // the pause ended during this frame
     float master_ = 1;
+    float groups_[kAudioGroups] = {1, 1};
     std::uint64_t lastVoice_ = 0;
     std::vector<AudioSource*> active_;
     std::vector<AudioListener*> listeners_;

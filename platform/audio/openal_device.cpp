@@ -93,8 +93,8 @@ struct OpenAlDevice::Impl {
         return s;
     }
 
-    void apply(const Source& s, const AudioVoice& v) {
-        alSourcef(s.id, AL_GAIN, std::max(0.f, v.gain));
+    void apply(const Source& s, const AudioVoice& v, const AudioFrame& frame) {
+        alSourcef(s.id, AL_GAIN, frame.groupGain(v));
         alSourcef(s.id, AL_PITCH, std::clamp(v.pitch, 0.01f, 10.f));
         alSourcei(s.id, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
         if (v.spatial) {
@@ -201,7 +201,7 @@ void OpenAlDevice::sync(const AudioFrame& frame) {
             }
         }
         if (!s.id) continue;  // a silent clip, or no voice left on the device
-        d.apply(s, v);
+        d.apply(s, v, frame);
         if (fresh || v.seek) alSourcef(s.id, AL_SEC_OFFSET, static_cast<ALfloat>(v.offset));
         ALint state = d.state(s.id);
         if (v.paused) {
@@ -225,6 +225,7 @@ std::vector<DeviceVoice> OpenAlDevice::voices() const {
             ALfloat offset = 0;
             alGetSourcef(s.id, AL_SEC_OFFSET, &offset);
             v.offset = offset;
+            alGetSourcef(s.id, AL_GAIN, &v.gain);
             ALint st = d.state(s.id);
             v.playing = st == AL_PLAYING;
             v.paused = st == AL_PAUSED || st == AL_INITIAL;

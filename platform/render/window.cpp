@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/image_effect.h"
+#include "platform/packages/system/app_control.h"
 #include "platform/render/detail/assets.h"
 #include "platform/render/detail/effects.h"
 #include "platform/render/detail/scene_mirror.h"
@@ -123,6 +124,7 @@ struct Window::Impl {
     std::vector<std::string> helpLines = Window::defaultHelpLines();
     bool help = false;
     bool fullscreen = false;
+    unsigned displaySeen = 0;  // app::displayRevision() last followed
     bool closed = false;
     bool drawn = false;
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
@@ -225,7 +227,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     impl->capturePass->addChild(impl->capture);
 
     auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
-    if (options.fullscreen) window->setFullscreen(true);
+    // The stored option (app::fullScreen) or the command line; later changes of either follow.
+    if (options.fullscreen) app::setFullScreen(true);
+    window->impl_->displaySeen = app::displayRevision();
+    if (app::fullScreen()) window->setFullscreen(true);
     log::info("render: window ", options.width, "x", options.height, options.offscreen ? " (off-screen)" : "", " on ", display);
     return window;
 }
@@ -323,9 +328,14 @@ bool Window::pumpInput(World& world) {
         if (!use) continue;
         WindowActions actions;
         m.input.handle(out, world, actions);
-        if (actions.toggleFullscreen) setFullscreen(!m.fullscreen);
+        if (actions.toggleFullscreen) app::setFullScreen(!app::fullScreen());
         if (actions.toggleHelp) m.help = !m.help;
         if (actions.closed) m.closed = true;
+    }
+    // F5 above, and the game (the options panel) since the last call.
+    if (app::displayRevision() != m.displaySeen) {
+        m.displaySeen = app::displayRevision();
+        setFullscreen(app::fullScreen());
     }
     return !m.closed;
 }

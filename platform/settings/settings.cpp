@@ -122,6 +122,8 @@ struct Settings::Impl {
     bool dirty = false;
     mutable bool readFailing = false;
     bool writeFailing = false;
+    int batchDepth = 0;
+    bool batchFailed = false;
 
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* has = nullptr;
@@ -295,6 +297,7 @@ struct Settings::Impl {
         }
         if (!writeFailing) log::warning("settings: cannot store key '", key, "': ", sqlite3_errmsg(db));
         writeFailing = true;
+        if (batchDepth > 0) batchFailed = true;
         return false;
     }
 
@@ -387,6 +390,40 @@ void Settings::deleteAll() {
     if (!stmt) return;
     Use use(stmt);
     if (impl_->step(stmt, "*")) events::emit("stored keys deleted");
+}
+
+void Settings::batch(const std::function<void()>& writes) {
+    auto& d = *impl_;
+    if (!d.db) {
+        writes();
+        return;
+    }
+    if (d.batchDepth == 0) {
+        if (queryText(d.db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+            log::warning("settings: cannot start a batch: ", sqlite3_errmsg(d.db));
+            return;
+        }
+        d.batchFailed = false;
+    }
+    ++d.batchDepth;
+    auto end = [&d](bool keep) {
+        if (--d.batchDepth > 0) {
+            if (!keep) d.batchFailed = true;
+            return;
+        }
+        keep = keep && !d.batchFailed;
+        if (keep && queryText(d.db, "COMMIT") == SQLITE_OK) return;
+        if (keep) log::warning("settings: cannot commit a batch: ", sqlite3_errmsg(d.db));
+        queryText(d.db, "ROLLBACK");
+        events::emit("stored batch dropped");
+    };
+    try {
+        writes();
+    } catch (...) {
+        end(false);
+        throw;
+    }
+    end(true);
 }
 
 bool Settings::getBool(std::string_view key) const { return getBool(key, false); }

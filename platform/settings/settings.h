@@ -3,6 +3,7 @@
 // Every write is committed before the call returns, so a killed process keeps it; flush() at the
 // end of a frame also makes the frame's writes safe against power loss.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ public:
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
+
+    // Keys that belong together: the writes made by `writes` are committed as one, so a process
+    // killed meanwhile leaves either all of them or none. Batches may nest (the outermost commits).
+    // A write that fails inside drops them all; so does an exception out of `writes`, which goes on.
+    void batch(const std::function<void()>& writes);
 
     // Booleans are the integers 1 and 0; only a stored 1 reads true.
     bool getBool(std::string_view key) const;

@@ -14,6 +14,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/text_label.h"
 #include "platform/packages/ads/ad_service.h"
+#include "platform/packages/system/app_control.h"
 #include "platform/render/frame_stats.h"
 #include "platform/ui/ui_system.h"
 #include "render_env.h"
@@ -257,6 +258,11 @@ TEST_F(RenderTest, ShadowModeDarkensTheGroundBesideACaster) {
     EXPECT_LT(soft.shadow.r, none.shadow.r - 0.1f);
     EXPECT_GT(soft.shadow.r, hard.shadow.r + 0.05f) << "soft shadows are lighter";
     for (const Seen& s : {hard, soft}) EXPECT_NEAR(s.open.r, none.open.r, 0.02f) << "the ground away from the caster stays lit";
+
+    rr::app::setShadows(false);  // the player's option
+    Seen off = look(rr::ShadowMode::Hard);
+    rr::app::setShadows(true);
+    EXPECT_NEAR(off.shadow.r, none.shadow.r, 0.02f) << "the option switched off: no shadow";
 }
 
 TEST_F(RenderTest, ParticlesShowWhilePlayingAndGoWhenCleared) {

@@ -11,6 +11,7 @@ What MainMenu moves, and where (the numbers are the menu's own):
   stands at x 4, so the button rests at x -4; "backBUtton" sends it to world x -10.
 - "Experiment" carries the four vehicle cards 14 units apart; one card fills the carousel frame.
 - "Quitpanel" waits at y 10 above the screen and drops to y -0.475.
+- "BtnOptions" (bottom left) opens the options panel, a canvas over the whole menu (options_panel).
 """
 
 import functools
@@ -232,4 +233,85 @@ def build():
     ok_label.component("UiText", text="DRIVE", fontSize=24, color=WHITE, alignment="MiddleCenter")
     entry.component("textfield", name=field, okbutton=ok, text1=prompt)
 
+    options_panel(scene)
     return scene
+
+
+# ---- options panel: its own canvas above the name bar's, so its shade takes every press behind it ----
+
+OPTIONS_SORT_ORDER = 10
+OPTIONS_BOX = rgb(0.07, 0.12, 0.22)  # the dialogs' night blue, opaque: the title would show through
+
+
+def canvas_text(parent, name, words, size, position, font_size, color=WHITE, anchor=(0.5, 0.5), alignment="MiddleCenter"):
+    o = parent.child(name)
+    rect(o, anchor=anchor, size=size, position=position)
+    o.component("UiText", text=words, fontSize=font_size, color=color, alignment=alignment)
+    return o
+
+
+def canvas_button(parent, name, caption, size, position, color, target, operation):
+    """A canvas button; returns its caption's text object (the panel rewrites some captions)."""
+    o = parent.child(name)
+    rect(o, size=size, position=position)
+    o.component("UiImage", spriteName="button", color=color)
+    o.component("UiButton", onClick=[[target, operation]])
+    return canvas_text(o, "Label", caption, size, (0, 0), 24)
+
+
+def canvas_shade(parent, name):
+    o = parent.child(name)
+    rect(o, stretch=True)
+    o.component("UiImage", spriteName="panel", color=SHADE)
+    return o
+
+
+def options_panel(scene):
+    """The OPTIONS button of the menu and its panel: three volume sliders, three switches, the reset
+    of the progress behind a confirmation, and CLOSE."""
+    options = scene.object("Options")
+    button(scene, "BtnOptions", "OPTIONS", (2.4, 0.8), STEEL, MENU + 3, options, "Open",
+           position=(-SCREEN[0] / 2 + 1.4, -SCREEN[1] / 2 + 0.75))
+
+    panel = options.child("OptionsPanel", active=False)
+    panel.component("Canvas", sortOrder=OPTIONS_SORT_ORDER, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+    canvas_shade(panel, "OptionsShade")
+    box = panel.child("OptionsBox")
+    rect(box, size=(760, 560))
+    box.component("UiImage", spriteName="panel", color=OPTIONS_BOX)
+    canvas_text(box, "Heading", "Options", (600, 60), (0, 230), 40, color=AMBER)
+
+    sliders = {}
+    for i, (name, caption, operation) in enumerate([("MasterVolume", "Master volume", "MasterVolume"),
+                                                    ("MusicVolume", "Music volume", "MusicVolume"),
+                                                    ("EffectsVolume", "Effects volume", "EffectsVolume")]):
+        y = 140 - i * 70
+        canvas_text(box, f"{name}Label", caption, (260, 44), (-210, y), 26, alignment="MiddleLeft")
+        slider = box.child(name)
+        rect(slider, size=(380, 40), position=(120, y))
+        slider.component("Slider", value=1, onValueChanged=[[options, operation]])
+        sliders[name] = slider
+
+    switches = {}
+    for i, (name, caption, operation) in enumerate([("BtnSteering", "Steering: wheel", "Steering"),
+                                                    ("BtnShadows", "Shadows: on", "Shadows"),
+                                                    ("BtnFullScreen", "Full screen: off", "FullScreen")]):
+        switches[name] = canvas_button(box, name, caption, (220, 64), (-235 + i * 235, -80), STEEL, options, operation)
+
+    canvas_button(box, "BtnResetProgress", "Reset progress", (260, 64), (-150, -200), RED, options, "ResetProgress")
+    canvas_button(box, "BtnOptionsClose", "CLOSE", (260, 64), (150, -200), GREEN, options, "Close")
+
+    confirm = panel.child("ResetConfirm", active=False)
+    canvas_shade(confirm, "ResetShade")
+    confirm_box = confirm.child("ResetBox")
+    rect(confirm_box, size=(600, 280))
+    confirm_box.component("UiImage", spriteName="panel", color=PAPER)
+    canvas_text(confirm_box, "Question", "Reset all progress?", (560, 50), (0, 80), 32, color=INK)
+    canvas_text(confirm_box, "Detail", "Missions 2 to 17 lock again.", (560, 40), (0, 25), 24, color=INK)
+    canvas_button(confirm_box, "BtnResetYes", "RESET", (220, 64), (-130, -75), RED, options, "ResetYes")
+    canvas_button(confirm_box, "BtnResetNo", "KEEP", (220, 64), (130, -75), GREEN, options, "ResetNo")
+
+    options.component("OptionsPanel", panel=panel, resetConfirm=confirm, masterVolume=sliders["MasterVolume"],
+                      musicVolume=sliders["MusicVolume"], effectsVolume=sliders["EffectsVolume"],
+                      steeringText=switches["BtnSteering"], shadowsText=switches["BtnShadows"],
+                      fullScreenText=switches["BtnFullScreen"])

@@ -11,6 +11,7 @@ struct State {
     bool quit = false;
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     Resolution resolution;
+    bool shadows = true;
     int targetFrameRate = -1;
     int vSyncCount = 1;
     unsigned revision = 0;
@@ -56,6 +57,9 @@ void setResolution(int width, int height, bool fullScreen) {
 Resolution resolution() { return state().resolution; }
 void setFullScreen(bool f) { change(state().resolution.fullScreen, f); }
 bool fullScreen() { return state().resolution.fullScreen; }
+
+void setShadows(bool on) { state().shadows = on; }
+bool shadows() { return state().shadows; }
 
 void setTargetFrameRate(int fps) { change(state().targetFrameRate, fps > 0 ? fps : -1); }
 int targetFrameRate() { return state().targetFrameRate; }

@@ -1,7 +1,7 @@
 #pragma once
 // The app's quit request and display options. The loop reads the quit request after each frame; the
-// window applies the display options when displayRevision() changes. Headless, they are only
-// recorded. Main thread only.
+// window applies the display options when displayRevision() changes, and the renderer reads the
+// shadow switch every frame. Headless, they are only recorded. Main thread only.
 
 namespace rr::app {
 
@@ -27,6 +27,10 @@ Resolution resolution();
 void setFullScreen(bool fullScreen);
 bool fullScreen();
 
+// Shadows cast by the sun (on by default). Not a window option: displayRevision() stays.
+void setShadows(bool on);
+bool shadows();
+
 // Frames per second the loop aims at; 0 or less means the platform's default.
 void setTargetFrameRate(int framesPerSecond);
 int targetFrameRate();
@@ -38,7 +42,8 @@ int vSyncCount();
 // Goes up by one whenever a display option actually changes.
 unsigned displayRevision();
 
-// Back to the start-up values: landscape, 1280x720 windowed, default frame rate, vsync 1, no quit.
+// Back to the start-up values: landscape, 1280x720 windowed, shadows on, default frame rate, vsync 1,
+// no quit.
 void resetForTesting();
 
 }  // namespace rr::app

@@ -18,6 +18,7 @@
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/graphics/text_label.h"
+#include "platform/packages/system/app_control.h"
 #include "platform/render/detail/space.h"
 
 namespace rr::render::detail {
@@ -217,7 +218,7 @@ void SceneMirror::update(World& world) {
 void SceneMirror::updateShadows() {
     osg::Vec3 dir;
     bool on = false;
-    if (shadowLight_) {
+    if (shadowLight_ && app::shadows()) {
         dir = toOsg(shadowLight_->transform().forward());
         on = dir.y() < -0.05f;  // a light from below the horizon casts nothing on the ground
     }
