@@ -10,9 +10,13 @@ void LockInApps::start() {
     Settings& store = storedSettings(world());
     AppConstants keys;
     if (store.getBool(keys.IS_FIRST_TIME, false)) return;
-    store.setBool(keys.IS_FIRST_TIME, true);
-    store.setBool(levelLockKey(1), false);
-    for (int n = 2; n <= 17; ++n) store.setBool(levelLockKey(n), true);
+    // One commit: a first start killed half-way must not leave the marker without the locks
+    // (an absent lock reads open, so those missions would stay open for good).
+    store.batch([&] {
+        store.setBool(keys.IS_FIRST_TIME, true);
+        store.setBool(levelLockKey(1), false);
+        for (int n = 2; n <= 17; ++n) store.setBool(levelLockKey(n), true);
+    });
 }
 
 RR_REGISTER(LockInApps, [](auto&) {});
