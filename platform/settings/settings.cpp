@@ -229,7 +229,7 @@ struct Settings::Impl {
         if (rc != SQLITE_OK) return fail(classify(rc));
         if (!other.empty()) {
             close();
-            return {Outcome::Unreadable, "it is another program's database (it holds \"" + other + "\")"};
+            return {Outcome::Unreadable, "it is another program's database (it holds \"" + firstLine(other) + "\")"};
         }
         // Each write commits on its own. In WAL mode with synchronous=NORMAL a commit is in the
         // OS's hands when it returns, so it survives the process being killed, and a torn WAL

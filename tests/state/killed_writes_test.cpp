@@ -37,7 +37,7 @@ protected:
     // right after its k-th stored write, for k = 1, 2, ... until a run ends unkilled. After each
     // run `check` sees the store as the next start would. Returns the number of writes.
     int killAtEveryWrite(const std::function<void(Settings&)>& prepare, const std::function<void(rr::World&)>& act,
-                         const std::function<void(Settings&, int)>& check) {
+                         const std::function<void(Settings&)>& check) {
         for (int k = 1;; ++k) {
             fs::remove_all(dir);
             {
@@ -60,7 +60,7 @@ protected:
             {
                 SCOPED_TRACE("killed after write " + std::to_string(k));
                 Settings after(db);
-                check(after, k);
+                check(after);
             }
             if (WIFEXITED(status)) return k - 1;
             if (k > 100) {
@@ -71,6 +71,14 @@ protected:
     }
 };
 
+// How many of `keys` the store holds, expecting none or all of them.
+int expectNoneOrAll(Settings& s, const std::vector<std::string>& keys) {
+    int present = 0;
+    for (const auto& key : keys) present += s.hasKey(key);
+    EXPECT_TRUE(present == 0 || present == static_cast<int>(keys.size())) << present << " of the keys";
+    return present;
+}
+
 TEST_F(KilledWrites, AFirstStartLeavesEitherNoFirstRunKeysOrAllOfThem) {
     std::vector<std::string> keys = {"first_time_lock_items"};
     for (int n = 1; n <= 17; ++n) keys.push_back(rr::game::levelLockKey(n));
@@ -79,13 +87,10 @@ TEST_F(KilledWrites, AFirstStartLeavesEitherNoFirstRunKeysOrAllOfThem) {
             w.createObject("Locks")->addComponent<rr::game::LockInApps>();
             w.frame(0.01f);
         },
-        [&](Settings& s, int) {
-            int present = 0;
-            for (const auto& key : keys) present += s.hasKey(key);
-            EXPECT_TRUE(present == 0 || present == static_cast<int>(keys.size())) << present << " of the keys";
+        [&](Settings& s) {
             // Either way the next start reads a consistent state: it writes the locks itself, or
             // finds them all.
-            if (present) {
+            if (expectNoneOrAll(s, keys)) {
                 EXPECT_TRUE(s.getBool("first_time_lock_items"));
                 EXPECT_TRUE(s.getBool(rr::game::levelLockKey(17)));
             }
@@ -100,11 +105,7 @@ TEST_F(KilledWrites, TheVehicleScreensFirstRunKeysComeTogether) {
             w.createObject("Select")->addComponent<rr::game::select>();
             w.frame(0.01f);
         },
-        [&](Settings& s, int) {
-            int present = 0;
-            for (const auto& key : keys) present += s.hasKey(key);
-            EXPECT_TRUE(present == 0 || present == static_cast<int>(keys.size())) << present << " of the keys";
-        });
+        [&](Settings& s) { expectNoneOrAll(s, keys); });
     EXPECT_EQ(writes, static_cast<int>(keys.size()));
 }
 
@@ -119,7 +120,7 @@ TEST_F(KilledWrites, APurchaseKeepsItsCoinsAndItsVehicleTogether) {
             w.frame(0.01f);
             store->Lock();
         },
-        [](Settings& s, int) {
+        [](Settings& s) {
             const int carno = s.getInt("carno"), coins = s.getInt("Dollars");
             EXPECT_TRUE((carno == 2 && coins == 1500) || (carno == 3 && coins == 500)) << carno << " " << coins;
         });
