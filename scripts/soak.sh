@@ -62,7 +62,8 @@ def quote(name):
 for level in range(1, 18):
     for run in range(runs):
         rng = random.Random(seed * 1000 + level * 100 + run)
-        lines = []
+        # Most runs first close the briefing, so the mission itself runs under the random input.
+        lines = ["0.5 tap OkBtn"] if "OkBtn" in names and rng.random() < 0.8 else []
         for _ in range(rng.randint(50, 400)):
             t = round(rng.uniform(0, seconds), 3)
             kind = rng.random()
