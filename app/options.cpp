@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <map>
 
+#include "app/script.h"
 #include "platform/settings/settings.h"
 #include "platform/time/clock.h"
 
@@ -17,6 +18,8 @@
 namespace rr::app {
 
 namespace {
+
+constexpr int kLastLevel = 17;
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -43,7 +46,8 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
          }},
         {"--level",
          [](Options& o, std::string_view v) -> std::string {
-             if (!parseNumber(v, o.launch.level)) return "a whole number";
+             if (!parseNumber(v, o.launch.level) || o.launch.level < 1 || o.launch.level > kLastLevel)
+                 return "a mission from 1 to " + std::to_string(kLastLevel);
              return {};
          }},
         {"--mode",
@@ -62,7 +66,7 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
         {"--seconds",
          [](Options& o, std::string_view v) -> std::string {
              double s = 0;
-             if (!parseNumber(v, s) || s < 0) return "seconds, 0 or more";
+             if (!parseNumber(v, s) || s < 0 || s > kMaxRunSeconds) return "seconds from 0 to 1000000";
              o.seconds = s;
              return {};
          }},
@@ -70,8 +74,8 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
          [](Options& o, std::string_view v) -> std::string {
              double dt = 0;
              // The clock cuts longer frames, so loop time and game time would part.
-             if (!parseNumber(v, dt) || dt <= 0 || dt > Clock::kMaxFrameStep + 1e-6)
-                 return "seconds above 0 and at most 1/3";
+             if (!parseNumber(v, dt) || dt < kMinFrameStep || dt > Clock::kMaxFrameStep + 1e-6)
+                 return "seconds from 0.0001 to 1/3";
              o.frameStep = dt;
              return {};
          }},
@@ -190,12 +194,12 @@ Runs the game in a 1280x720 window, or headless with --headless.
 
   --headless           run the frame loop without a window at a fixed frame step
   --scene N            scene to start in: 0 main menu, 1 selection screens, 2 mission world (default 0)
-  --level N            the selected mission (default 1)
+  --level N            the selected mission, 1 to 17 (default 1)
   --mode mission|free  the game mode (default mission)
   --script FILE        timed inputs, one a line (see below)
-  --seconds S          stop after S seconds of loop time (default: 1 s after the script's last
-                       input, or 60 s without a script)
-  --frame-step DT      seconds per frame, above 0 and at most 1/3 (default 1/60)
+  --seconds S          stop after S seconds of loop time, at most 1000000 (default: 1 s after the
+                       script's last input, or 60 s without a script)
+  --frame-step DT      seconds per frame, from 0.0001 to 1/3 (default 1/60)
   --data-dir DIR       folder of the stored settings (default $XDG_DATA_HOME/refinery-run,
                        else ~/.local/share/refinery-run)
   --content-dir DIR    content folder (default $REFINERY_RUN_CONTENT, else the built-in one)
@@ -219,7 +223,7 @@ Runs the game in a 1280x720 window, or headless with --headless.
   --help               this text
 
 Script lines: "T COMMAND ..." where T is seconds of loop time (frames x frame step, whatever the
-game clock's speed). An input at T reaches the game at the start of the first frame k (from 0)
+game clock's speed), at most 1000000. An input at T reaches the game at the start of the first frame k (from 0)
 with k x DT >= T; inputs at the same time arrive in file order within that frame. Commands:
   T tap NAME               press and release the button NAME
   T press NAME             press the button NAME

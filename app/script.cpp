@@ -1,10 +1,13 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "platform/render/window_input.h"
 
 namespace rr::app {
 
@@ -41,13 +44,23 @@ std::string splitWords(std::string_view line, std::vector<Word>& words) {
     return {};
 }
 
-bool parseDouble(const std::string& text, double& out) {
+// A bad script is cut off after this many errors, with a count of the rest.
+constexpr size_t kMaxErrors = 100;
+
+enum class Number { Ok, NotANumber, NotFinite };
+
+// "nan", "inf" and numbers beyond a double are words that read as numbers but are none to use.
+Number readNumber(const std::string& text, double& out) {
     std::string_view t = text;
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return false;
+    if (t.empty()) return Number::NotANumber;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(out);
+    if (end != t.data() + t.size()) return Number::NotANumber;
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(out))) return Number::NotFinite;
+    return ec == std::errc() ? Number::Ok : Number::NotANumber;
 }
+
+bool parseDouble(const std::string& text, double& out) { return readNumber(text, out) == Number::Ok; }
 
 std::string joinFrom(const std::vector<Word>& words, size_t from) {
     std::string out;
@@ -83,7 +96,9 @@ std::string parseCommand(const std::vector<Word>& w, std::vector<InputEvent>& ou
     if (cmd == "key") {
         if (auto e = exactly(2, "down or up and a key"); !e.empty()) return e;
         if (w[2].text != "down" && w[2].text != "up") return "key needs down or up, not '" + w[2].text + "'";
-        out.push_back({w[2].text == "down" ? K::KeyDown : K::KeyUp, lower(w[3].text)});
+        std::string key = lower(w[3].text);
+        if (!render::isKeyName(key)) return "unknown key '" + w[3].text + "' (a, 1, left, escape, space, return, f1, ...)";
+        out.push_back({w[2].text == "down" ? K::KeyDown : K::KeyUp, std::move(key)});
         return {};
     }
     if (cmd == "type") {
@@ -98,6 +113,7 @@ std::string parseCommand(const std::vector<Word>& w, std::vector<InputEvent>& ou
         InputEvent e{K::SetSlider, w[2].text};
         double v = 0;
         if (w[3].quoted || !parseDouble(w[3].text, v)) return "slider value '" + w[3].text + "' is not a number";
+        if (std::fabs(v) > FLT_MAX) return "slider value '" + w[3].text + "' is out of range";
         e.value = static_cast<float>(v);
         out.push_back(std::move(e));
         return {};
@@ -107,7 +123,11 @@ std::string parseCommand(const std::vector<Word>& w, std::vector<InputEvent>& ou
         InputEvent e{K::CallOperation, w[2].text};
         e.text = w[3].text;
         double number = 0;
-        if (n == 3 && !w[4].quoted && parseDouble(w[4].text, number)) e.arg = number;
+        Number read = n == 3 && !w[4].quoted ? readNumber(w[4].text, number) : Number::NotANumber;
+        // Operations take an int or a float; beyond a float no conversion is defined.
+        if (read == Number::NotFinite || (read == Number::Ok && std::fabs(number) > FLT_MAX))
+            return "call argument '" + w[4].text + "' is not a number in range (quote it to pass it as text)";
+        if (read == Number::Ok) e.arg = number;
         else if (n >= 3) e.arg = joinFrom(w, 4);
         out.push_back(std::move(e));
         return {};
@@ -131,13 +151,18 @@ ParsedScript parseScript(std::string_view text, std::string source) {
     result.script.source = source;
     int lineNo = 0;
     size_t pos = 0;
+    size_t errorCount = 0;
+    // A byte-order mark some editors write is not part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        auto fail = [&](std::string message) { result.errors.push_back({source, lineNo, std::move(message)}); };
+        auto fail = [&](std::string message) {
+            if (++errorCount <= kMaxErrors) result.errors.push_back({source, lineNo, std::move(message)});
+        };
 
         std::vector<Word> words;
         if (auto e = splitWords(line, words); !e.empty()) {
@@ -146,8 +171,8 @@ ParsedScript parseScript(std::string_view text, std::string source) {
         }
         if (words.empty()) continue;
         double time = 0;
-        if (words[0].quoted || !parseDouble(words[0].text, time) || time < 0) {
-            fail("'" + words[0].text + "' is not a time (seconds, 0 or more)");
+        if (words[0].quoted || !parseDouble(words[0].text, time) || time < 0 || time > kMaxRunSeconds) {
+            fail("'" + words[0].text + "' is not a time (seconds from 0 to 1000000)");
             continue;
         }
         if (words.size() < 2) {
@@ -161,6 +186,8 @@ ParsedScript parseScript(std::string_view text, std::string source) {
         }
         for (auto& e : events) result.script.inputs.push_back({time, lineNo, std::move(e)});
     }
+    if (errorCount > kMaxErrors)
+        result.errors.push_back({source, lineNo, "… and " + std::to_string(errorCount - kMaxErrors) + " more errors"});
     std::stable_sort(result.script.inputs.begin(), result.script.inputs.end(),
                      [](const TimedInput& a, const TimedInput& b) { return a.time < b.time; });
     return result;
@@ -187,6 +214,9 @@ unsigned long long deliveryFrame(double time, double frameStep) {
     if (time <= 0 || frameStep <= 0) return 0;
     // A millionth of a frame of slack, so that "0.3" at a step of 0.1 is frame 3, not 4.
     double frames = std::ceil(time / frameStep - 1e-6);
+    // Options and scripts keep runs far below this; the bound keeps the conversion defined.
+    constexpr double kBeyondAnyRun = 1e18;
+    if (!(frames < kBeyondAnyRun)) return static_cast<unsigned long long>(kBeyondAnyRun);
     return frames <= 0 ? 0 : static_cast<unsigned long long>(frames);
 }
 

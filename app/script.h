@@ -9,6 +9,11 @@
 
 namespace rr::app {
 
+// Loop time a run can use: script times and --seconds stay within it, and frame steps are at
+// least kMinFrameStep, so a run's frame count always fits its counter (at most 10^10 frames).
+inline constexpr double kMaxRunSeconds = 1e6;
+inline constexpr double kMinFrameStep = 1e-4;
+
 struct TimedInput {
     double time = 0;  // seconds of loop time
     int line = 0;     // where it was written

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need, when they are missing.
 # Uses sudo when not run as root.
+#   scripts/deps.sh        the build, the tests and the game
+#   scripts/deps.sh fuzz   also clang's libFuzzer and symbolizer (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libsdl2-dev librecast-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

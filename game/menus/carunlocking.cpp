@@ -182,22 +182,27 @@ void carunlocking::Lock() {
     int carno = owned();
     int coins = store.getInt(kCoinsKey);
     if (carno == 1 && i == 1) return;  // vehicle 1 comes through unlock, not coins
+    // The coins paid and the vehicle bought commit together, so a kill cannot keep one alone.
+    auto buy = [&](int price) {
+        store.batch([&] {
+            store.setInt(kCoinsKey, coins - price);
+            store.setInt(kOwnedKey, saturatingAdd(carno, 1));
+        });
+    };
     if (carno == 2 && coins >= kThirdPrice) {
-        store.setInt(kCoinsKey, coins - kThirdPrice);
+        buy(kThirdPrice);
         show(sel, true);
         show(pop2, false);
         show(watchvideo, false);
         show(unloc, false);
-        store.setInt(kOwnedKey, saturatingAdd(carno, 1));
         return;
     }
     if (carno == 3 && coins >= kFourthPrice) {
-        store.setInt(kCoinsKey, coins - kFourthPrice);
+        buy(kFourthPrice);
         show(sel, true);
         show(unloc, false);
         show(pop3, false);
         show(watchvideo, false);
-        store.setInt(kOwnedKey, saturatingAdd(carno, 1));
         return;
     }
     if (i == 1) {

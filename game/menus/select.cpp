@@ -62,8 +62,11 @@ void select::start() {
     show(adbutt, false);
     Settings& store = storedSettings(world());
     if (store.getInt(ONCE) == 0) {
-        store.setInt(ONCE, 100);
-        for (const char* key : kVehicleKeys) store.setInt(key, 0);
+        // The marker and the keys it stands for commit together.
+        store.batch([&] {
+            store.setInt(ONCE, 100);
+            for (const char* key : kVehicleKeys) store.setInt(key, 0);
+        });
     }
     show(back1, false);
     i = a = 0;

@@ -8,6 +8,8 @@ namespace rr::game {
 
 void writeFirstRunDefaults(Settings& store) {
     AppConstants keys;
+    // One commit: a first start killed half-way must not leave the marker without the locks
+    // (an absent lock reads open, so those missions would stay open for good).
     store.batch([&] {
         store.setBool(keys.IS_FIRST_TIME, true);
         store.setBool(levelLockKey(1), false);

@@ -8,9 +8,11 @@ namespace rr::game {
 
 void prefs1::setFIRST() {
     Settings& store = storedSettings(world());
-    store.setInt(JETS[0], 0);
-    for (int k = 1; k < 5; ++k) store.setInt(JETS[k], 1);
-    store.setInt(WORLD2, 1);
+    store.batch([&] {
+        store.setInt(JETS[0], 0);
+        for (int k = 1; k < 5; ++k) store.setInt(JETS[k], 1);
+        store.setInt(WORLD2, 1);
+    });
 }
 
 bool prefs1::check_jetski_locked(int i) {

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -14,13 +15,22 @@ void SceneValue::fail(const std::string& message) const { throw SceneValueError(
 void SceneValue::warn(const std::string& message) const { log::warning(message); }
 
 double opArgNumber(const OpArg& a) {
-    if (auto* d = std::get_if<double>(&a)) return *d;
+    double v = 0;
+    if (auto* d = std::get_if<double>(&a)) v = *d;
     if (auto* s = std::get_if<std::string>(&a)) {
         char* end = nullptr;
-        double v = std::strtod(s->c_str(), &end);
-        if (end && *end == 0 && !s->empty()) return v;
+        v = std::strtod(s->c_str(), &end);
+        if (!end || *end != 0 || s->empty()) v = 0;
     }
-    return 0;
+    return std::isfinite(v) ? v : 0;
+}
+
+std::optional<int> opArgInt(const OpArg& a, std::string_view operation) {
+    double v = opArgNumber(a);
+    // Fractions are cut toward zero, as they always were; only the range can make it undefined.
+    if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int>(v);
+    log::warning("operation ", operation, ": argument ", v, " is beyond a whole number's range; the call is skipped");
+    return std::nullopt;
 }
 
 std::string opArgText(const OpArg& a) {

@@ -8,7 +8,9 @@
 //
 // Scene data then sets fields by name, and buttons, delayed calls and tween completions call
 // operations by name.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -131,6 +133,9 @@ private:
 
 class Behaviour;
 
+// The argument for an operation taking an int; empty (with a warning) when it lies beyond an int.
+std::optional<int> opArgInt(const OpArg& a, std::string_view operation);
+
 template <class T>
 class ClassBuilder {
 public:
@@ -174,8 +179,8 @@ public:
         });
     }
     ClassBuilder& op(std::string name, void (T::*fn)(int)) {
-        return addOp(std::move(name), [fn](Component& c, const OpArg& a) {
-            (static_cast<T&>(c).*fn)(static_cast<int>(argNumber(a)));
+        return addOp(name, [fn, name](Component& c, const OpArg& a) {
+            if (auto n = opArgInt(a, name)) (static_cast<T&>(c).*fn)(*n);
         });
     }
     ClassBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
@@ -211,6 +216,8 @@ private:
     ComponentClass& cls_;
 };
 
+// A text argument counts as its number when it is one; anything else, and any number that is not
+// finite, gives 0.
 double opArgNumber(const OpArg& a);
 std::string opArgText(const OpArg& a);
 template <class T> double ClassBuilder<T>::argNumber(const OpArg& a) { return opArgNumber(a); }
@@ -268,17 +275,28 @@ ClassBuilder<T>& ClassBuilder<T>::inherits() {
 
 // ---- field codecs ----
 
+// A whole number from scene data that fits T; a fraction or a value beyond T's range is refused.
+template <class T>
+T sceneWholeNumber(const SceneValue& v) {
+    using Limits = std::numeric_limits<T>;
+    // Powers of two are exact in a double, so the bounds are exact too: [lowest, above).
+    const double above = std::ldexp(1.0, Limits::digits);
+    const double lowest = Limits::is_signed ? -above : 0.0;
+    double d = v.asNumber();
+    if (d != std::trunc(d)) v.fail("expected a whole number");
+    if (d < lowest || d >= above)
+        v.fail("expected a whole number from " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()));
+    return static_cast<T>(d);
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>> {
     static constexpr bool holdsReference = false;
     static void read(const SceneValue& v, T& out) {
         if constexpr (std::is_same_v<T, bool>) out = v.asBool();
-        else if constexpr (std::is_enum_v<T>) out = static_cast<T>(static_cast<long long>(v.asNumber()));
-        else if constexpr (std::is_integral_v<T>) {
-            double d = v.asNumber();
-            if (d != static_cast<double>(static_cast<long long>(d))) v.fail("expected a whole number");
-            out = static_cast<T>(d);
-        } else out = static_cast<T>(v.asNumber());
+        else if constexpr (std::is_enum_v<T>) out = static_cast<T>(sceneWholeNumber<std::underlying_type_t<T>>(v));
+        else if constexpr (std::is_integral_v<T>) out = sceneWholeNumber<T>(v);
+        else out = static_cast<T>(v.asNumber());
     }
 };
 

@@ -446,6 +446,9 @@ void World::frame(float realDelta) {
         bool taken = false;
         for (auto* s : systems)
             if (s->handleInput(*this, e)) { taken = true; break; }
+        // A pressed name that is nowhere is a mistake in the script or scene, like a call's.
+        if (!taken && (e.kind == K::PressButton || e.kind == K::ReleaseButton) && !find(e.name))
+            log::warning("input: no active object named ", e.name, e.kind == K::PressButton ? " to press" : " to release");
         if (!taken && e.kind != K::KeyDown && e.kind != K::KeyUp && e.kind != K::PointerMove)
             log::debug("input for ", e.name, " reached nothing");
     }

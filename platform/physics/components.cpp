@@ -459,7 +459,7 @@ RR_REGISTER(Rigidbody, [](auto& c) {
         {"freezeRotationX", FreezeRotationX}, {"freezeRotationY", FreezeRotationY}, {"freezeRotationZ", FreezeRotationZ},
     };
     for (auto [name, axis] : axes)
-        c.fieldWith(name, [axis](Rigidbody& x, const SceneValue& v) { x.setFrozen(axis, v.asBool()); });
+        c.fieldWith(name, [axis = axis](Rigidbody& x, const SceneValue& v) { x.setFrozen(axis, v.asBool()); });
 });
 
 RR_REGISTER(BoxCollider2D, [](auto& c) {

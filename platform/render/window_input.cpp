@@ -74,6 +74,12 @@ std::string keyName(int code) {
     return {};
 }
 
+bool isKeyName(std::string_view name) {
+    for (const Named& k : kNamedKeys)
+        if (name == k.name) return true;
+    return name.size() == 1 && name[0] > 0x20 && name[0] <= 0x7e && !(name[0] >= 'A' && name[0] <= 'Z');
+}
+
 std::string typedText(int code) {
     if (code >= Key::KEY_KP_0 && code <= Key::KEY_KP_9) return std::string(1, static_cast<char>('0' + code - Key::KEY_KP_0));
     char32_t c = characterOf(code);

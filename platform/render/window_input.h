@@ -8,6 +8,7 @@
 // press that began it did.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -21,6 +22,8 @@ namespace rr::render {
 // Returns the game's name for the key ("left", "a", "f5", "escape", "return", "space", ...),
 // empty for keys the game does not name.
 std::string keyName(int keyCode);
+// Whether `name` is one that keyName gives for some key (what scripts may press).
+bool isKeyName(std::string_view name);
 // The text a key code types (UTF-8), empty for keys that type nothing.
 std::string typedText(int keyCode);
 

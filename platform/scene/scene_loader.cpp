@@ -39,6 +39,40 @@ namespace {
 
 constexpr size_t kMaxErrors = 100;
 
+// Far beyond any scene we build (objects nest a few levels); a bound keeps hostile files from
+// exhausting the stack in the parser, the loader or the object tree.
+constexpr size_t kMaxJsonDepth = 256;
+constexpr size_t kMaxObjectDepth = 100;
+
+// The first place where arrays and objects nest deeper than kMaxJsonDepth, as an error text;
+// empty when the text stays within it. Strings are skipped, so brackets inside them do not count.
+std::string nestingError(const std::string& text) {
+    size_t depth = 0, line = 1, column = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        ++column;
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        }
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return "values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
+                       std::to_string(line) + ", column " + std::to_string(column);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
 // nlohmann's message carries its own prefix and position; keep the reason, give line and column.
 std::string parseErrorText(const std::string& text, const nlohmann::json::parse_error& e) {
     size_t line = 1, column = 1;
@@ -60,6 +94,10 @@ std::string parseErrorText(const std::string& text, const nlohmann::json::parse_
 std::shared_ptr<const ParsedScene> parseText(std::string text, std::string sourceName) {
     auto parsed = std::make_shared<ParsedScene>();
     parsed->source = std::move(sourceName);
+    if (std::string nested = nestingError(text); !nested.empty()) {
+        parsed->errors.push_back({parsed->source, "", "", std::move(nested)});
+        return parsed;
+    }
     try {
         parsed->doc = Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -328,7 +366,7 @@ public:
         if (objects == doc.end() || !objects->is_array()) {
             error("", "objects", "expected an array of objects");
         } else {
-            createList(*objects, top_, options_.holder, "");
+            createList(*objects, top_, options_.holder, "", 1);
             setFields();
         }
 
@@ -358,7 +396,7 @@ private:
         if (++errorCount_ <= kMaxErrors) result_.errors.push_back({parsed_->source, object, field, message});
     }
 
-    void createList(const Json& list, Node* parentNode, Object* parent, const std::string& parentPath) {
+    void createList(const Json& list, Node* parentNode, Object* parent, const std::string& parentPath, size_t depth) {
         // Names that repeat among siblings get a "#N" in paths, the same way references write them.
         std::unordered_map<std::string, int> count, seen;
         for (const auto& o : list)
@@ -386,11 +424,17 @@ private:
                 error(path, "name", "a name may not contain '/'");
                 continue;
             }
-            createObject(o, name, path, parentNode, parent);
+            if (depth > kMaxObjectDepth) {
+                error(path, "children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                            " levels");
+                return;
+            }
+            createObject(o, name, path, parentNode, parent, depth);
         }
     }
 
-    void createObject(const Json& o, const std::string& name, const std::string& path, Node* parentNode, Object* parent) {
+    void createObject(const Json& o, const std::string& name, const std::string& path, Node* parentNode, Object* parent,
+                      size_t depth) {
         Object* obj = world_.createObject(name, parent);
         if (!parent || parent == options_.holder) result_.roots.push_back(obj);
         Node& node = data_->nodes.emplace_back();
@@ -447,7 +491,7 @@ private:
             }
         }
         if (components) addComponents(*components, obj, node);
-        if (children) createList(*children, &node, obj, path);
+        if (children) createList(*children, &node, obj, path, depth + 1);
     }
 
     void addComponents(const Json& list, Object* obj, const Node& node) {

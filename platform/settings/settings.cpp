@@ -5,13 +5,18 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
 #include <pwd.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -29,7 +34,8 @@ constexpr std::string_view kString = "string";
 // Keys whose values are personal: the event line shows them as hidden.
 bool isPrivateKey(std::string_view key) { return key == "PlayerName" || key == "USER_NAME"; }
 
-enum class Outcome { Ok, Unreadable, Unavailable };
+// Unavailable: nothing can be kept at the path; ReadOnly: the store there can be read, not written.
+enum class Outcome { Ok, Unreadable, Unavailable, ReadOnly };
 
 struct Attempt {
     Outcome outcome = Outcome::Ok;
@@ -45,9 +51,28 @@ Outcome classify(int rc, bool preparingOurs = false) {
             return Outcome::Unreadable;
         case SQLITE_ERROR:  // our fixed statements fail this way only on a foreign table layout
             return preparingOurs ? Outcome::Unreadable : Outcome::Unavailable;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:  // an open file whose journal cannot be made: the folder is read-only
+            return Outcome::ReadOnly;
         default:
             return Outcome::Unavailable;
     }
+}
+
+// A file name as an SQLite URI ("file:" with every byte that could read as URI syntax escaped).
+std::string immutableUri(const fs::path& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 std::string firstLine(std::string text) {
@@ -68,6 +93,13 @@ int queryText(sqlite3* db, const char* sql, std::string* out = nullptr) {
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_ROW ? SQLITE_OK : rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A store of ours holds our one table or nothing yet; anything else belongs to another program.
+// Gives the SQLite code of the look-up, and in `other` the first name that is not ours.
+int foreignObject(sqlite3* db, std::string& other) {
+    other.clear();
+    return queryText(db, "SELECT name FROM sqlite_master WHERE name <> 'settings' LIMIT 1", &other);
 }
 
 // Leaves a cached statement clean for its next use, whichever way the call returns.
@@ -122,8 +154,8 @@ struct Settings::Impl {
     bool dirty = false;
     mutable bool readFailing = false;
     bool writeFailing = false;
+    int lockFd = -1;  // held while this process owns the folder's store
     int batchDepth = 0;
-    bool batchFailed = false;
 
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* has = nullptr;
@@ -131,7 +163,10 @@ struct Settings::Impl {
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* clear = nullptr;
 
-    ~Impl() { close(); }
+    ~Impl() {
+        close();
+        if (lockFd >= 0) ::close(lockFd);  // also drops the lock
+    }
 
     void close() {
         for (auto** stmt : {&get, &has, &put, &del, &clear}) {
@@ -180,7 +215,7 @@ struct Settings::Impl {
         sqlite3_busy_timeout(db, 200);
         if (sqlite3_db_readonly(db, "main") == 1) {
             close();
-            return {Outcome::Unavailable, "the file is read-only"};
+            return {Outcome::ReadOnly, "the file is read-only"};
         }
         std::string check;
         rc = queryText(db, "PRAGMA integrity_check", &check);
@@ -188,6 +223,13 @@ struct Settings::Impl {
         if (check != "ok") {
             close();
             return {Outcome::Unreadable, "integrity check: " + firstLine(check)};
+        }
+        std::string other;
+        rc = foreignObject(db, other);
+        if (rc != SQLITE_OK) return fail(classify(rc));
+        if (!other.empty()) {
+            close();
+            return {Outcome::Unreadable, "it is another program's database (it holds \"" + firstLine(other) + "\")"};
         }
         // Each write commits on its own. In WAL mode with synchronous=NORMAL a commit is in the
         // OS's hands when it returns, so it survives the process being killed, and a torn WAL
@@ -243,8 +285,20 @@ struct Settings::Impl {
         std::error_code ec;
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
         Attempt attempt;
-        if (ec) attempt = {Outcome::Unavailable, "cannot create the folder: " + ec.message()};
-        else attempt = openFile(path);
+        if (ec) {
+            attempt = {Outcome::Unavailable, "cannot create the folder: " + ec.message()};
+        } else if (!takeLock(attempt)) {
+            if (attempt.outcome == Outcome::Ok) {
+                readIntoMemory("another copy of the game is using the data folder " + path.parent_path().string());
+                return;
+            }
+        } else {
+            attempt = openFile(path);
+        }
+        if (attempt.outcome == Outcome::ReadOnly) {
+            readIntoMemory("the store " + path.string() + " cannot be written (" + attempt.why + ")");
+            return;
+        }
 
         if (attempt.outcome == Outcome::Unreadable) {
             fs::path aside = asideName(path);
@@ -263,6 +317,66 @@ struct Settings::Impl {
                          "); settings live in memory for this run and are lost when the game quits");
             openMemory();
         }
+    }
+
+    // One copy of the game writes a folder's store at a time: two would each keep writing what
+    // they read at the start (coins, counts) over the other's changes. False when the lock is not
+    // ours: held by another copy (attempt stays Ok), or the lock file cannot even be made, which
+    // only a read-only folder does (attempt says so).
+    bool takeLock(Attempt& attempt) {
+        std::string lockName = path.string() + ".lock";
+        lockFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd < 0) {
+            attempt = {Outcome::ReadOnly, std::string("cannot make its lock file: ") + std::strerror(errno)};
+            return false;
+        }
+        if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+        ::close(lockFd);
+        lockFd = -1;
+        attempt = {};
+        return false;
+    }
+
+    // Copies what the store at `path` holds into a store in memory, for a run that may not
+    // write the file; says once why. Whatever cannot be read is simply absent.
+    void readIntoMemory(const std::string& why) {
+        openMemory();
+        sqlite3* src = nullptr;
+        auto readable = [&](const std::string& name, int flags) {
+            if (src) sqlite3_close_v2(src);
+            src = nullptr;
+            if (sqlite3_open_v2(name.c_str(), &src, SQLITE_OPEN_READONLY | flags, nullptr) != SQLITE_OK) return false;
+            sqlite3_busy_timeout(src, 200);
+            std::string other;
+            return foreignObject(src, other) == SQLITE_OK;
+        };
+        std::error_code ec;
+        size_t copied = 0;
+        bool present = fs::exists(path, ec);
+        // Without a writable folder SQLite cannot share a journal-mode file; read it as it stands.
+        if (present && (readable(path.string(), 0) || readable(immutableUri(path), SQLITE_OPEN_URI))) {
+            std::string other;
+            foreignObject(src, other);
+            sqlite3_stmt* rows = nullptr;
+            if (other.empty() &&
+                sqlite3_prepare_v2(src, "SELECT key, kind, value FROM settings", -1, &rows, nullptr) == SQLITE_OK &&
+                put) {
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    Use use(put);
+                    for (int c = 0; c < 3; ++c) sqlite3_bind_value(put, c + 1, sqlite3_column_value(rows, c));
+                    if (sqlite3_step(put) == SQLITE_DONE) ++copied;
+                }
+            }
+            sqlite3_finalize(rows);
+        }
+        if (src) sqlite3_close_v2(src);
+        log::warning("settings: ", why, "; ", copied, " stored keys were read, and this run's changes are kept in "
+                     "memory only and lost when the game quits");
+    }
+
+    void exec(const char* sql) {
+        if (db && queryText(db, sql) != SQLITE_OK)
+            log::warning("settings: ", sql, " failed: ", firstLine(sqlite3_errmsg(db)));
     }
 
     // Positions `get` on the key's row; false when the key is absent or the read failed.
@@ -394,36 +508,20 @@ void Settings::deleteAll() {
 
 void Settings::batch(const std::function<void()>& writes) {
     auto& d = *impl_;
-    if (!d.db) {
-        writes();
-        return;
-    }
-    if (d.batchDepth == 0) {
-        if (queryText(d.db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-            log::warning("settings: cannot start a batch: ", sqlite3_errmsg(d.db));
-            return;
-        }
-        d.batchFailed = false;
-    }
-    ++d.batchDepth;
-    auto end = [&d](bool keep) {
-        if (--d.batchDepth > 0) {
-            if (!keep) d.batchFailed = true;
-            return;
-        }
-        keep = keep && !d.batchFailed;
-        if (keep && queryText(d.db, "COMMIT") == SQLITE_OK) return;
-        if (keep) log::warning("settings: cannot commit a batch: ", sqlite3_errmsg(d.db));
-        queryText(d.db, "ROLLBACK");
-        events::emit("stored batch dropped");
-    };
+    // IMMEDIATE: take the write lock now, so the commit cannot find another writer in the way.
+    if (d.batchDepth++ == 0) d.exec("BEGIN IMMEDIATE");
     try {
         writes();
     } catch (...) {
-        end(false);
+        if (--d.batchDepth == 0) d.exec("ROLLBACK");
         throw;
     }
-    end(true);
+    if (--d.batchDepth == 0 && d.db && !sqlite3_get_autocommit(d.db)) {
+        if (queryText(d.db, "COMMIT") != SQLITE_OK) {
+            log::warning("settings: cannot store a group of keys: ", firstLine(sqlite3_errmsg(d.db)));
+            d.exec("ROLLBACK");
+        }
+    }
 }
 
 bool Settings::getBool(std::string_view key) const { return getBool(key, false); }

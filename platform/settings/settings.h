@@ -13,9 +13,12 @@ namespace rr {
 class Settings {
 public:
     // Opens (or creates) the store at `path`; parent folders are created. A store that cannot be
-    // read is moved aside as "<path>.corrupt-<unix time>" and a fresh one is started (recovered()
-    // is then true). If no file can be kept at `path`, the store lives in memory (persistent() is
-    // false). Never throws for a bad file or location.
+    // read, or a database of another program, is moved aside as "<path>.corrupt-<unix time>" and a
+    // fresh one is started (recovered() is then true). A store that cannot be written (a read-only
+    // file or folder), or one that another copy of the game has open, is read into memory and
+    // this run's writes stay there; if no file can be kept at `path` at all, the store starts
+    // empty in memory. Either way persistent() is false and the log says so once. Never throws
+    // for a bad file or location.
     explicit Settings(std::filesystem::path path);
     static std::unique_ptr<Settings> inMemory();
     ~Settings();
@@ -38,8 +41,8 @@ public:
     void deleteAll();
 
     // Keys that belong together: the writes made by `writes` are committed as one, so a process
-    // killed meanwhile leaves either all of them or none. Batches may nest (the outermost commits).
-    // A write that fails inside drops them all; so does an exception out of `writes`, which goes on.
+    // killed meanwhile leaves either all of them or none. Batches may nest (the outermost commits);
+    // an exception out of `writes` drops them all and goes on.
     void batch(const std::function<void()>& writes);
 
     // Booleans are the integers 1 and 0; only a stored 1 reads true.

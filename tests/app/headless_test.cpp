@@ -203,6 +203,20 @@ TEST_F(AppHeadless, BadScriptExitsWithTwoBeforeAnythingRuns) {
     EXPECT_NE(none.err.find("absent.txt:0: no such script file"), std::string::npos) << none.err;
 }
 
+TEST_F(AppHeadless, NamesThatAreNotThereAndArgumentsBeyondAnIntWarnAtTheDefaultLevel) {
+    ::testing::internal::CaptureStderr();
+    RunOutput r = run("0 tap NoSuchButton\n0 release Nowhere\n0 call Director load 1e10\n0.1 quit\n",
+                      {"--log-level", "info"});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(log.find("[warning] input: no active object named NoSuchButton to press"), std::string::npos) << log;
+    EXPECT_NE(log.find("[warning] input: no active object named Nowhere to release"), std::string::npos) << log;
+    EXPECT_NE(log.find("[warning] operation load: argument"), std::string::npos) << log;
+    EXPECT_NE(log.find("beyond a whole number's range; the call is skipped"), std::string::npos) << log;
+    EXPECT_EQ(r.out.find("scene loaded 1"), std::string::npos) << "the out-of-range call did nothing";
+    EXPECT_EQ(r.last(), "result: level=1 outcome=none");
+}
+
 TEST_F(AppHeadless, SeedsTheRandomSource) {
     std::vector<int> draws;
     rr::app::HeadlessHooks hooks;

@@ -59,7 +59,9 @@ TEST(AppOptions, EveryFlagInBothSpellings) {
         EXPECT_EQ(o.logLevel, rr::LogLevel::Debug);
     }
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
-    EXPECT_EQ(parseOptions({"--mode", "mission", "--level", "18", "--seconds", "0"}).options.launch.level, 18);
+    EXPECT_EQ(parseOptions({"--mode", "mission", "--level", "17", "--seconds", "0"}).options.launch.level, 17);
+    EXPECT_DOUBLE_EQ(*parseOptions({"--seconds", "1000000"}).options.seconds, 1e6);
+    EXPECT_DOUBLE_EQ(parseOptions({"--frame-step", "0.0001"}).options.frameStep, 1e-4);
 }
 
 TEST(AppOptions, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
@@ -71,14 +73,21 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--levle", "3"}, "unknown option --levle"},
         {{"stray"}, "unexpected argument stray"},
         {{"--level"}, "--level needs a value"},
-        {{"--level", "three"}, "--level three: expected a whole number"},
-        {{"--level", "3x"}, "--level 3x: expected a whole number"},
+        {{"--level", "three"}, "--level three: expected a mission from 1 to 17"},
+        {{"--level", "3x"}, "--level 3x: expected a mission from 1 to 17"},
+        {{"--level", "0"}, "--level 0: expected a mission from 1 to 17"},
+        {{"--level", "18"}, "--level 18: expected a mission from 1 to 17"},
+        {{"--level", "99999999999"}, "--level 99999999999: expected a mission from 1 to 17"},
         {{"--scene", "-1"}, "--scene -1: expected a scene index 0 or above"},
         {{"--mode", "arcade"}, "--mode arcade: expected mission or free"},
-        {{"--seconds", "-1"}, "--seconds -1: expected seconds, 0 or more"},
-        {{"--seconds", "nan"}, "--seconds nan: expected seconds, 0 or more"},
-        {{"--frame-step", "0"}, "--frame-step 0: expected seconds above 0 and at most 1/3"},
-        {{"--frame-step", "0.5"}, "--frame-step 0.5: expected seconds above 0 and at most 1/3"},
+        {{"--seconds", "-1"}, "--seconds -1: expected seconds from 0 to 1000000"},
+        {{"--seconds", "nan"}, "--seconds nan: expected seconds from 0 to 1000000"},
+        // Beyond what a run can use, the frame count would not fit its counter.
+        {{"--seconds", "1e19"}, "--seconds 1e19: expected seconds from 0 to 1000000"},
+        {{"--seconds", "1e300"}, "--seconds 1e300: expected seconds from 0 to 1000000"},
+        {{"--frame-step", "0"}, "--frame-step 0: expected seconds from 0.0001 to 1/3"},
+        {{"--frame-step", "1e-300"}, "--frame-step 1e-300: expected seconds from 0.0001 to 1/3"},
+        {{"--frame-step", "0.5"}, "--frame-step 0.5: expected seconds from 0.0001 to 1/3"},
         {{"--seed", "-4"}, "--seed -4: expected a whole number 0 or above"},
         {{"--log-level", "loud"}, "--log-level loud: expected debug, info, warning, error or off"},
         {{"--data-dir="}, "--data-dir : expected a folder"},

@@ -73,8 +73,18 @@ TEST(AppScript, BadLinesAreNamedByFileAndLine) {
         std::string line, message;
     };
     std::vector<Case> cases = {
-        {"soon tap A", "'soon' is not a time (seconds, 0 or more)"},
-        {"-1 tap A", "'-1' is not a time (seconds, 0 or more)"},
+        {"soon tap A", "'soon' is not a time (seconds from 0 to 1000000)"},
+        {"-1 tap A", "'-1' is not a time (seconds from 0 to 1000000)"},
+        {"1e19 tap A", "'1e19' is not a time (seconds from 0 to 1000000)"},
+        {"1e400 tap A", "'1e400' is not a time (seconds from 0 to 1000000)"},
+        {"nan tap A", "'nan' is not a time (seconds from 0 to 1000000)"},
+        {"1 key down leftt", "unknown key 'leftt' (a, 1, left, escape, space, return, f1, ...)"},
+        {"1 slider Volume 1e300", "slider value '1e300' is out of range"},
+        {"1 call GamePlay setLevel 1e300",
+         "call argument '1e300' is not a number in range (quote it to pass it as text)"},
+        {"1 call GamePlay setLevel 1e400",
+         "call argument '1e400' is not a number in range (quote it to pass it as text)"},
+        {"1 call GamePlay setLevel nan", "call argument 'nan' is not a number in range (quote it to pass it as text)"},
         {"1", "a command must follow the time"},
         {"1 jump A", "unknown command 'jump' (tap, press, release, key, type, slider, call, quit)"},
         {"1 tap", "tap needs a button name"},
@@ -97,6 +107,26 @@ TEST(AppScript, BadLinesAreNamedByFileAndLine) {
     auto many = parseScript("1 nope\n\n2 tap\n", "x");
     ASSERT_EQ(many.errors.size(), 2u);
     EXPECT_EQ(many.errors[1].line, 3);
+
+    // A file of garbage lists its first hundred errors, then how many more there were.
+    std::string garbage;
+    for (int i = 0; i < 250; ++i) garbage += "x\n";
+    auto flood = parseScript(garbage, "g");
+    ASSERT_EQ(flood.errors.size(), 101u);
+    EXPECT_EQ(flood.errors[99].line, 100);
+    EXPECT_NE(flood.errors[100].message.find("150 more errors"), std::string::npos) << flood.errors[100].text();
+}
+
+TEST(AppScript, KeysByNameAndAByteOrderMarkBeforeTheFirstLine) {
+    auto p = parseScript("\xEF\xBB\xBF" "0 key down Left\n0 key up f12\n0 key down a\n0 key down 1\n", "s");
+    ASSERT_TRUE(p.ok()) << p.errors[0].text();
+    ASSERT_EQ(p.script.inputs.size(), 4u);
+    EXPECT_EQ(p.script.inputs[0].event.name, "left");
+    EXPECT_EQ(p.script.inputs[0].line, 1);
+    // A quoted call argument stays text whatever it reads like.
+    auto quoted = parseScript("0 call G op \"nan\"\n", "s");
+    ASSERT_TRUE(quoted.ok());
+    EXPECT_EQ(std::get<std::string>(quoted.script.inputs[0].event.arg), "nan");
 }
 
 TEST(AppScript, ReadFromFileOrSaysWhyNot) {

@@ -141,6 +141,19 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
          "s.json: A: SceneTestProbe.numbers: at [1]: expected a number"},
         {"fraction for int", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "count": 1.5}]}])",
          "s.json: A: SceneTestProbe.count: expected a whole number"},
+        // Beyond its type a whole number would become another value, or an undefined one.
+        {"layer beyond an int", R"([{"name": "A", "layer": 10000000000}])",
+         "s.json: A: layer: expected a whole number from -2147483648 to 2147483647"},
+        {"int field beyond an int", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "count": 4294967296}]}])",
+         "s.json: A: SceneTestProbe.count: expected a whole number from -2147483648 to 2147483647"},
+        {"huge whole number", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "count": 1e300}]}])",
+         "s.json: A: SceneTestProbe.count: expected a whole number from"},
+        {"negative for unsigned", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "small": -1}]}])",
+         "s.json: A: SceneTestProbe.small: expected a whole number from 0 to 65535"},
+        {"enum beyond its type", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "size": 256}]}])",
+         "s.json: A: SceneTestProbe.size: expected a whole number from 0 to 255"},
+        {"fraction for enum", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "size": 0.5}]}])",
+         "s.json: A: SceneTestProbe.size: expected a whole number"},
         {"text for bool", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "flag": "yes"}]}])",
          "s.json: A: SceneTestProbe.flag: expected true or false"},
         {"number for reference", R"([{"name": "A", "components": [{"type": "SceneTestProbe", "target": 3}]}])",
@@ -183,6 +196,43 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
         EXPECT_EQ(scenetest::SceneTestSingleton::awakes, 0);  // nothing of a failed load was woken
         world.frame(1.f / 60);
     }
+}
+
+TEST_F(SceneLoaderTest, DeepNestingIsBadContentNotACrash) {
+    auto nestedObjects = [](int depth) {
+        std::string text = R"({"scene": 0, "objects": [)";
+        for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    auto nestedArray = [](int depth) {
+        return R"({"scene": 0, "objects": [{"name": "A", "components": [{"type": "SceneTestProbe", "numbers": )" +
+               std::string(depth, '[') + std::string(depth, ']') + "}]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"30 000 nested children", nestedObjects(30000), "s.json: values nested deeper than 256 levels at line 1"},
+        {"an array 10^6 deep", nestedArray(1000000), "s.json: values nested deeper than 256 levels at line 1"},
+        {"objects just beyond their limit", nestedObjects(101), "s.json: N/N/N"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = SceneLoader::loadText(world, c.text, "s.json");
+        EXPECT_FALSE(result.ok);
+        ASSERT_FALSE(result.errors.empty());
+        EXPECT_EQ(result.errors[0].text().rfind(c.expected, 0), 0u) << result.errors[0].text().substr(0, 200);
+        EXPECT_EQ(world.objectCount(), 0u);
+    }
+    auto deepest = SceneLoader::loadText(world, nestedObjects(100), "s.json");
+    EXPECT_TRUE(deepest.ok) << "a hundred levels of objects still load";
+    // Brackets inside texts are not nesting.
+    auto quoted = SceneLoader::loadText(
+        world, R"({"scene": 0, "objects": [{"name": ")" + std::string(1000, '[') + R"(\"{"}]})", "q.json");
+    EXPECT_TRUE(quoted.ok) << (quoted.errors.empty() ? "" : quoted.errors[0].text());
 }
 
 TEST_F(SceneLoaderTest, ReportsEveryErrorOfTheFile) {

@@ -15,6 +15,8 @@ RR_REGISTER(SceneTestProbe, [](auto& c) {
     c.field("offset", &SceneTestProbe::offset);
     c.field("tint", &SceneTestProbe::tint);
     c.field("numbers", &SceneTestProbe::numbers);
+    c.field("size", &SceneTestProbe::size);
+    c.field("small", &SceneTestProbe::small);
     c.field("target", &SceneTestProbe::target);
     c.field("targets", &SceneTestProbe::targets);
     c.field("partner", &SceneTestProbe::partner);

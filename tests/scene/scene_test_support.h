@@ -31,6 +31,9 @@ struct SceneTestProbe : rr::Behaviour {
     rr::Vec3 offset;
     rr::Color tint;
     std::vector<int> numbers;
+    enum class Size : unsigned char { Small, Large };
+    Size size = Size::Small;
+    unsigned short small = 0;
     rr::Ref<rr::Object> target;
     std::vector<rr::Ref<rr::Object>> targets;
     rr::Ref<SceneTestPartner> partner;

@@ -419,3 +419,173 @@ TEST_F(SettingsTest, DefaultPathFollowsTheDataFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process that cannot write what root created, and gives its exit code.
+// Root passes every permission check, so a root test run drops to an unprivileged user.
+int asUnprivileged(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, ABatchCommitsItsKeysTogetherAndNests) {
+    {
+        Settings s(db);
+        s.batch([&] {
+            s.setInt("Dollars", 500);
+            s.batch([&] { s.setInt("carno", 3); });
+            EXPECT_EQ(s.getInt("carno"), 3) << "reads inside a batch see its writes";
+        });
+        EXPECT_THROW(s.batch([&] {
+            s.setInt("Dollars", 0);
+            throw std::runtime_error("stop");
+        }), std::runtime_error);
+        EXPECT_EQ(s.getInt("Dollars"), 500) << "a batch that throws keeps none of its writes";
+        s.setInt("Rate", 1);  // and single writes go on committing
+    }
+    Settings again(db);
+    EXPECT_EQ(again.getInt("Dollars"), 500);
+    EXPECT_EQ(again.getInt("carno"), 3);
+    EXPECT_EQ(again.getInt("Rate"), 1);
+    auto memory = Settings::inMemory();
+    memory->batch([&] { memory->setInt("ONCE", 100); });
+    EXPECT_EQ(memory->getInt("ONCE"), 100);
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeWrittenIsStillReadAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"read-only folder", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec,
+         fs::perms::all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        {
+            Settings s(db);
+            s.setInt("LEVEL_2_LOCKED", 0);
+            s.setString("USER_NAME", "Bo");
+        }
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
+                                 fs::perms::group_read | fs::perms::group_exec);
+        fs::permissions(db.parent_path().parent_path(), fs::perms::all);
+        fs::permissions(db.parent_path(), c.folder);
+        fs::permissions(db, c.file);
+        const std::string before = readFile(db);
+        int code = asUnprivileged([&] {
+            ::testing::internal::CaptureStderr();
+            Settings s(db);
+            s.setInt("Dollars", 200);
+            s.setInt("Dollars", 300);
+            const std::string log = ::testing::internal::GetCapturedStderr();
+            if (s.persistent() || s.recovered()) return 1;
+            if (s.getString("USER_NAME") != "Bo" || s.getBool("LEVEL_2_LOCKED", true)) return 2;
+            if (s.getInt("Dollars") != 300) return 3;  // this run's writes, kept in memory
+            size_t first = log.find("[warning]");
+            if (first == std::string::npos || log.find("[warning]", first + 1) != std::string::npos) return 4;
+            if (log.find("memory") == std::string::npos || log.find(db.string()) == std::string::npos) return 5;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        fs::permissions(db.parent_path(), fs::perms::all);
+        EXPECT_EQ(readFile(db), before) << "nothing was written into the store";
+        EXPECT_TRUE(asideFiles().empty());
+    }
+}
+
+TEST_F(SettingsTest, AnotherProgramsDatabaseIsMovedAsideNotWrittenInto) {
+    const char* layouts[] = {
+        "CREATE TABLE contacts(name TEXT, phone TEXT); INSERT INTO contacts VALUES ('Ann', '123')",
+        "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID;"
+        " CREATE TABLE accounts(id INTEGER)",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        fs::remove_all(dir);
+        fs::create_directories(db.parent_path());
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, layout, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        const std::string theirs = readFile(db);
+
+        ::testing::internal::CaptureStderr();
+        {
+            Settings s(db);
+            EXPECT_TRUE(s.recovered());
+            EXPECT_TRUE(s.persistent());
+            s.setInt("Dollars", 5);
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("another program"), std::string::npos) << log;
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), theirs);
+        EXPECT_EQ(Settings(db).getInt("Dollars"), 5);
+    }
+}
+
+TEST_F(SettingsTest, ASecondCopyOnTheSameFolderReadsButDoesNotWrite) {
+    Settings first(db);
+    first.setInt("Dollars", 100);
+    ::testing::internal::CaptureStderr();
+    {
+        Settings second(db);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("another copy of the game is using"), std::string::npos) << log;
+        EXPECT_FALSE(second.persistent());
+        EXPECT_EQ(second.getInt("Dollars"), 100);
+        second.setInt("Dollars", second.getInt("Dollars") + 200);
+        first.setInt("Dollars", first.getInt("Dollars") + 50);
+        EXPECT_EQ(second.getInt("Dollars"), 300);
+    }
+    EXPECT_EQ(first.getInt("Dollars"), 150) << "the copy that owns the folder keeps its own increments";
+
+    // In another process too; the lock goes with the process that held it, even when killed.
+    pid_t child = fork();
+    if (child == 0) {
+        rr::log::setLevel(rr::LogLevel::Error);
+        Settings s(db);
+        _exit(s.persistent() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(SettingsTest, TheFolderIsFreeAgainOnceItsCopyIsKilled) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        Settings s(db);
+        s.setInt("Dollars", 70);
+        char c = 'x';
+        if (write(ready[1], &c, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    Settings s(db);
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(s.getInt("Dollars"), 70);
+}
