@@ -411,7 +411,6 @@ struct Settings::Impl {
         }
         if (!writeFailing) log::warning("settings: cannot store key '", key, "': ", sqlite3_errmsg(db));
         writeFailing = true;
-        if (batchDepth > 0) batchFailed = true;
         return false;
     }
 
