@@ -1,3 +1,4 @@
+#include <cctype>
 #include "platform/graphics/mesh_data.h"
 
 #include <charconv>
@@ -150,11 +151,29 @@ ObjParse loadObj(const std::filesystem::path& file) {
     return parseObj(text, file.string());
 }
 
+bool isModelName(std::string_view name) {
+    // Segments of letters, digits, '_', '-', ' ' and '.', none empty nor starting with '.': no way
+    // out of the models folder, nothing absolute.
+    if (name.empty()) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view segment = name.substr(start, end - start);
+        if (segment.empty() || segment.front() == '.') return false;
+        for (char c : segment)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.'))
+                return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::shared_ptr<const MeshData> MeshLibrary::get(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     std::shared_ptr<const MeshData> mesh;
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.') {
-        log::warning("mesh \"", name, "\": not a model name (a plain file name without folders)");
+    if (!isModelName(name)) {
+        log::warning("mesh \"", name, "\": not a model name (folders and a file name, separated by '/')");
     } else {
         ObjParse parsed = loadObj(dir_ / (std::string(name) + ".obj"));
         if (parsed.mesh) mesh = std::make_shared<const MeshData>(std::move(*parsed.mesh));

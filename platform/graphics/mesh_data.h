@@ -36,6 +36,10 @@ struct ObjParse {
 ObjParse parseObj(std::string_view text, std::string_view sourceName);
 ObjParse loadObj(const std::filesystem::path& file);
 
+// A model name: folders and a file name without ".obj", separated by '/' ("crane/jib"); no
+// segment is empty or starts with '.', so a name never reaches outside the models folder.
+bool isModelName(std::string_view name);
+
 // Meshes by name from one folder (<dir>/<name>.obj), read on first use and kept. A mesh that
 // cannot be read is logged once as a warning and reads as null.
 class MeshLibrary {

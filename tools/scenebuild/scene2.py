@@ -30,7 +30,10 @@ import math
 from types import SimpleNamespace
 
 import missions
+import world_geometry
+import world_map
 from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
+from places import PLAIN as PLAIN_Y, RAIL, place
 from scenebuild import Scene, rgb
 
 DARK = rgb(0.12, 0.12, 0.14)
@@ -39,8 +42,6 @@ PANEL = rgb(0.10, 0.16, 0.28)
 # Depths of the interface: the world's controls, then the briefing, then dialogs over everything.
 HUD_DEPTH, STORY_DEPTH, DIALOG_DEPTH, FADE_DEPTH = 0, 20, 40, 60
 
-# Ground heights the missions' set-up puts vehicles at: the railway, the refinery terrace.
-RAIL, TERRACE = 12.63405, 81.9
 
 
 # ---- interface helpers ----
@@ -137,22 +138,28 @@ def tower_crane(parent, name, position, rotation):
     return crane
 
 
-def pad(parent, name, spot, top, heading, *, length=30, width=20):
-    """Flat ground at height `top` for a vehicle that a mission puts at `spot` (x, z) facing
-    `heading`, with two thirds of the pad ahead of it and a ramp down to the plain beyond."""
-    yaw = math.radians(heading)
-    forward = (math.sin(yaw), math.cos(yaw))
-    at = lambda f, y: (spot[0] + forward[0] * f, y, spot[1] + forward[1] * f)  # noqa: E731
-    box(parent, name, at(length / 6, (top - 1) / 2), (width, top + 1, length), rgb(0.42, 0.42, 0.44),
-        rotation=(0, heading, 0))
-    run = 8 * top  # a 1 in 8 slope
-    slope = math.degrees(math.atan2(top, run))
-    thick = 1
-    edge = length / 6 + length / 2
-    lift = math.radians(slope)
-    box(parent, name + " Ramp",
-        at(edge + run / 2 - thick / 2 * math.sin(lift), top / 2 - thick / 2 * math.cos(lift)),
-        (width, thick, math.hypot(run, top)), rgb(0.42, 0.42, 0.44), rotation=(slope, heading, 0))
+def world(scene):
+    """The ground and everything that stands on it, from the map (world_map.py): one static
+    collider for all of it, and the drawn meshes, each a whole kind of geometry in one batch."""
+    ground = scene.object("Ground")
+    vertices, triangles = world_geometry.collider()
+    ground.child("World Collider").component("MeshCollider", vertices=vertices, triangles=triangles)
+    for name, model in (("Terrain", "world/terrain"), ("Roads", "world/roads"), ("Railway", "world/railway"),
+                        ("Breakwater", "world/port"), ("Fences", "world/fences"), ("Buildings", "world/buildings")):
+        ground.child(name).component("MeshRenderer", meshName=model, receiveShadows=True)
+    sea = ground.child("Sea")
+    sea.component("MeshRenderer", meshName="world/sea", castShadows=False)
+    return ground
+
+
+def on_ground(x, z, lift=0.0):
+    """(x, y, z) on the land at (x, z), `lift` above it."""
+    return (x, world_map.ground_height(x, z) + lift, z)
+
+
+def at_place(name, lift=0.0):
+    x, y, z = place(name).position
+    return (x, y + lift, z)
 
 
 def camera(scene, name, position, rotation, *, active=True, tag=None, depth=1, **fields):
@@ -166,22 +173,7 @@ def build():
 
     # ---- the world ----
     sun(scene)
-    ground = scene.object("Ground")
-    # The plain's collider is its top face as two triangles: rays (the wheels) meet triangles
-    # exactly, where a box this large answers them a few centimetres off.
-    plain = box(ground, "Plain", (0, -5, 450), (2000, 10, 2000), rgb(0.36, 0.52, 0.30), collider=False)
-    plain.component("MeshCollider", vertices=[(-0.5, 0.5, -0.5), (-0.5, 0.5, 0.5), (0.5, 0.5, 0.5), (0.5, 0.5, -0.5)],
-                    triangles=[0, 1, 2, 0, 2, 3])
-    # Where the missions put their vehicles the ground stands at the height they are put at: the rail
-    # beds of the train missions (both ends of the line), the truck pads of missions 4, 6 and 10 and
-    # the refinery terrace of missions 7 and 8, with the crane's plinth on it.
-    box(ground, "Rail Bed East", (397, (RAIL - 1) / 2, 40), (12, RAIL + 1, 40), rgb(0.50, 0.45, 0.40))
-    box(ground, "Rail Bed West", (-702, (RAIL - 1) / 2, 32), (44, RAIL + 1, 48), rgb(0.50, 0.45, 0.40))
-    pad(ground, "Depot Pad", (69.75, 75.4), 1.6, 180)
-    pad(ground, "Highway Pad", (-302.45, 434.4), 3.42, 90)
-    box(ground, "Refinery Terrace", (790, (TERRACE - 1) / 2, 840), (80, TERRACE + 1, 80), rgb(0.55, 0.53, 0.50))
-    box(ground, "Crane Plinth", (801.5, (92 - 1) / 2, 840.7), (8, 93, 8), rgb(0.50, 0.50, 0.52))
-
+    ground = world(scene)
     vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
                             fieldOfView=60, farClip=2000)
     # No target: it follows whichever vehicle the player drives.
@@ -193,7 +185,7 @@ def build():
                            viewport=(0.02, 0.6, 0.24, 0.3))
     trailer_camera = camera(scene, "TrailerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
                             viewport=(0.02, 0.6, 0.24, 0.3))
-    cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (60, 8, 40), (-40, 10, 200),
+    cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (90, 8, 90), (-40, 10, 200),
                        (-290, 8, 410), (780, 90, 800)]
     for n, spot in enumerate(cut_scene_spots, 1):
         camera(scene, f"CameraLevel{n}", spot, (15, 0, 0), depth=1).component("CamsHandler")
@@ -202,32 +194,39 @@ def build():
     # places elsewhere are put there by its set-up). The train is carried along its track by code.
     vehicles = scene.object("Vehicles")
     cars = [
-        vehicle(vehicles, "Locomotive", (3, 3.5, 12), rgb(0.20, 0.30, 0.75), position=(397, RAIL, 47.96),
+        # The railway runs along x: the locomotive faces +x at rotation (0, 0, 0), its wagons
+        # behind it on the same line.
+        vehicle(vehicles, "Locomotive", (12, 3.5, 3), rgb(0.20, 0.30, 0.75), position=at_place("Train Start"),
                 kinematic=True, mass=20000),
-        vehicle(vehicles, "Tanker Wagons", (3, 3, 14), rgb(0.85, 0.85, 0.85), position=(397, RAIL, 33.96),
+        vehicle(vehicles, "Tanker Wagons", (14, 3, 3), rgb(0.85, 0.85, 0.85),
+                position=(383, RAIL, world_map.rail_z("Main Line", 383)), kinematic=True, mass=15000),
+        vehicle(vehicles, "City Wagons", (14, 3, 3), rgb(0.70, 0.70, 0.72), position=(-728.5, RAIL, 32.425),
                 kinematic=True, mass=15000),
-        vehicle(vehicles, "City Wagons", (3, 3, 14), rgb(0.70, 0.70, 0.72), position=(-714.5, RAIL, 18.425),
-                kinematic=True, mass=15000),
-        road_vehicle(vehicles, "Trailer Truck", (-700, 0, 100), 0, (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
+        road_vehicle(vehicles, "Trailer Truck", at_place("Crane Trailer Bay"), place("Crane Trailer Bay").heading,
+                     (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
                      mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15),
-        tower_crane(vehicles, "Tower Crane", (120, 0, 330), (-90, 0, -90)),
+        tower_crane(vehicles, "Tower Crane", at_place("Depot Crane"), (-90, 0, -90)),
         road_vehicle(vehicles, "Model_Truck", (69.75, 1.6, 75.4), 180, (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92),
                      mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18),
-        road_vehicle(vehicles, "Forklift", (-40, 0, 225), 0, (1.6, 2, 3), rgb(0.95, 0.55, 0.10), radius=0.35,
+        road_vehicle(vehicles, "Forklift", at_place("Barrel Yard"), place("Barrel Yard").heading, (1.6, 2, 3),
+                     rgb(0.95, 0.55, 0.10), radius=0.35,
                      mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40),
     ]
 
     props = scene.object("Props")
     things = [
-        box(props, "Road Barrier", (-300, 0.6, 470), (8, 1.2, 0.5), RED),
-        box(props, "Detour Sign", (-296, 1.5, 460), (2, 3, 0.2), rgb(0.95, 0.85, 0.10), active=False),
-        box(props, "City Oil Drums", (-720, 0.8, 120), (3, 1.6, 3), rgb(0.15, 0.35, 0.70), active=False),
-        box(props, "Tycoon Tanker Stand", (-730, 1, 140), (6, 2, 6), rgb(0.40, 0.40, 0.45), active=False),
-        box(props, "Fuel Pump", (400, 1, 160), (1, 2, 1), rgb(0.90, 0.15, 0.15), active=False),
-        box(props, "Station Canopy", (400, 5, 160), (12, 0.4, 8), WHITE, collider=False, active=False),
+        box(props, "Road Barrier", on_ground(-300, 470, 0.6), (8, 1.2, 0.5), RED),
+        box(props, "Detour Sign", on_ground(-296, 460, 1.5), (2, 3, 0.2), rgb(0.95, 0.85, 0.10), active=False),
+        # mission 2's goods by the tycoon's place
+        box(props, "City Oil Drums", on_ground(-455, -20, 0.8), (3, 1.6, 3), rgb(0.15, 0.35, 0.70), active=False),
+        box(props, "Tycoon Tanker Stand", on_ground(-500, -22, 1), (6, 2, 6), rgb(0.40, 0.40, 0.45), active=False),
+        # missions 1 and 9: the filling station's pump beside the main line, its canopy over it
+        box(props, "Fuel Pump", (-689.83, RAIL + 1, 53.5), (1, 2, 1), rgb(0.90, 0.15, 0.15), active=False),
+        box(props, "Station Canopy", (-689.83, RAIL + 7.6, 47.97), (12, 0.4, 8), WHITE, collider=False,
+            active=False),
     ]
 
-    position = scene.object("Position", position=(0, 2, 0))
+    position = scene.object("Position", position=on_ground(0, 0, 1))
     position.component("Rigidbody", mass=500, isKinematic=True).component("BoxCollider", size=(2, 2, 2))
 
     minimap = scene.object("MiniMap", position=(0, 120, 0), rotation=(90, 0, 0), active=False)
@@ -236,7 +235,9 @@ def build():
                       viewport=(0.78, 0.6, 0.2, 0.36), clearMode="solidColor")
     markers = scene.object("MapMarkers")
     mapicon = []
-    for n, spot in enumerate([(60, 1, 300), (-40, 1, 250), (-320, 1, 600), (500, 1, 700), (-600, 1, 900)]):
+    # The missions' goals: 4's oil rail, 5's market, 6's mechanic shop, 8's warehouse, 10's first stop.
+    goals = ["Oil Rail", "Market", "Mechanic Shop", "Warehouse", "Highway Fuel Station"]
+    for n, spot in enumerate(at_place(name, 1) for name in goals):
         marker = markers.child(f"Marker{n}", position=spot, active=False)
         marker.component("MinimapIcon", color=rgb(1, 0.8, 0.1), size=2, iconName="marker")
         mapicon.append(marker)
@@ -244,7 +245,7 @@ def build():
     levels = {}
     for n in range(1, 18):
         group = levels[n] = scene.object(f"Level{n}")
-        goal = group.child("Destination", position=(100 + 20 * n, 0, 200 + 30 * n))
+        goal = group.child("Destination", position=on_ground(100 + 20 * n, 200 + 30 * n))
         goal.component("NavTarget")
         goal.child("Marker", scale=(6, 0.1, 6)).component("MeshRenderer", primitive="cylinder",
                                                          color=rgb(0.2, 0.9, 0.3, 0.5))
@@ -255,12 +256,12 @@ def build():
             label.component("TextLabel", text="", fontSize=10, characterSize=0.1)
             label.component("MissionTextDisplay", playerCamera=vehicle_camera, positionOffset=(0, 6, 0))
 
-    cycle = scene.object("Ice cream Cycle With Baby", position=(380, 0, 40))
+    cycle = scene.object("Ice cream Cycle With Baby", position=on_ground(380, 75))
     cycle.component("Animation", clip="Ride", playAutomatically=False, clips=[
-        ["Ride", 4, "once", [["", "position", [0, 380, 0, 40], [4, 392, 0, 40]]]]])
+        ["Ride", 4, "once", [["", "position", [0, 380, PLAIN_Y, 75], [4, 392, PLAIN_Y, 75]]]]])
     box(cycle, "Cart", (0, 1, 0), (1.2, 1, 2), rgb(1, 0.85, 0.9), collider=False)
     box(cycle, "Rider", (0, 2.1, -0.5), (0.5, 1.2, 0.5), rgb(0.3, 0.5, 0.9), collider=False)
-    milk = scene.object("Milk Animation", position=(-280, 0, 420))
+    milk = scene.object("Milk Animation", position=on_ground(-280, 420))
     milk.component("Animation", clip="Pour", playAutomatically=False, clips=[
         ["Pour", 6.5, "once", [["Can", "rotation", [0, 0, 0, 0], [3, 0, 0, 80], [6.5, 0, 0, 0]]]]])
     box(milk, "Can", (0, 1, 0), (0.8, 1.4, 0.8), WHITE, collider=False)
