@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 #include "platform/core/registry.h"
@@ -319,6 +321,24 @@ TEST(ObjMeshes, ParseErrorsNameTheLine) {
     }
     auto missing = rr::loadObj("/nonexistent/model.obj");
     EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+}
+
+// Models live in folders of the models directory ("crane/jib"); no name reaches outside it.
+TEST(ObjMeshes, ModelNamesStayInsideTheModelsFolder) {
+    for (const char* good : {"wheel", "crane/jib", "world/terrain", "a/b/c-d_e f.2"}) EXPECT_TRUE(rr::isModelName(good)) << good;
+    for (const char* bad : {"", "/etc/passwd", "../secret", "crane/../../x", "crane/", "crane//jib", ".hidden",
+                            "crane\\jib", "c:/x"})
+        EXPECT_FALSE(rr::isModelName(bad)) << bad;
+
+    // A folder name loads the mesh from that folder.
+    auto dir = std::filesystem::temp_directory_path() / "rr_model_names";
+    std::filesystem::create_directories(dir / "box");
+    std::ofstream(dir / "box" / "lid.obj") << "v 0 0 0\nv 0 0 1\nv 1 0 0\nf 1 2 3\n";
+    rr::MeshLibrary library(dir);
+    ASSERT_NE(library.get("box/lid"), nullptr);
+    EXPECT_EQ(library.get("box/lid")->triangleCount(), 1u);
+    EXPECT_EQ(library.get("../box/lid"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

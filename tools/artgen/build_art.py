@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's generated art under content/: the mission world's static meshes
-(content/models/world/*.obj) from the map in tools/scenebuild/world_map.py.
+(content/models/world/*.obj) from the map in tools/scenebuild/world_map.py, and the vehicles',
+machines' and props' models (content/models/<name>.obj) from the recipes in models.py.
 
     python3 tools/artgen/build_art.py           write every file
     python3 tools/artgen/build_art.py --check   change nothing; exit 1 if a file is out of date
@@ -16,13 +17,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tools", "scenebuild"))
+sys.path.insert(0, HERE)
 
 
 def outputs():
     """(path relative to content/, text) of every generated file."""
+    import models
     import world_geometry
     for name, mesh in world_geometry.drawn_meshes().items():
         yield f"models/{name}.obj", mesh.obj_text(name)
+    for name in models.MODELS:
+        yield f"models/{name}.obj", models.build(name).obj_text(name, "tools/artgen/models.py", 1.0)
 
 
 def main():

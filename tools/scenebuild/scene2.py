@@ -92,7 +92,7 @@ def vehicle(parent, name, size, colour, *, position=None, kinematic=False, mass=
 
 
 def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine, brake, top_speed,
-                 reverse_speed, steer=30, radius=0.5):
+                 reverse_speed, steer=30, radius=0.5, active=False, tag=None):
     """A vehicle the player drives: a rigid body on four ray-cast wheels, the front pair steering and
     the rear pair driving. Its origin is where the tyres meet the road. The collider is the body
     only, above the axles and narrower than the track, so nothing but the wheel rays touches the
@@ -101,7 +101,7 @@ def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine,
     width, height, length = size
     floor = radius + 0.15  # the body's underside
     body_size = (width - 0.5, height, length)
-    car = parent.child(name, position=position, rotation=(0, heading, 0), active=False)
+    car = parent.child(name, position=position, rotation=(0, heading, 0), active=active, tag=tag)
     car.component("Rigidbody", mass=mass, isKinematic=False, centerOfMass=(0, floor + 0.4, 0))
     car.component("BoxCollider", center=(0, floor + height / 2, 0), size=body_size)
     body = car.child("Body", position=(0, floor + height / 2, 0), scale=body_size)
@@ -150,6 +150,38 @@ def world(scene):
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False)
     return ground
+
+
+TRAFFIC_COLOURS = [rgb(0.85, 0.20, 0.15), rgb(0.15, 0.35, 0.75), rgb(0.92, 0.92, 0.90), rgb(0.20, 0.55, 0.30),
+                   rgb(0.95, 0.75, 0.15)]
+
+
+def traffic(scene):
+    """Cars driving the city's loops on their right-hand lane, each an AiDriver on the loop's
+    waypoints, starting spread along it; and the centre line of the terrace road as waypoints,
+    for whatever drives it on its own. The loops keep off every mission's start place."""
+    group = scene.object("Traffic")
+    routes = group.child("Waypoints")
+    cars_per_loop = {"City Loop": 4, "Market Loop": 1}
+    n = 0
+    for name, points in world_map.road_loops().items():
+        holder = routes.child(name)
+        waypoints = [holder.child(f"W{i}", position=p) for i, p in enumerate(points)]
+        count = cars_per_loop[name]
+        for k in range(count):
+            i = k * len(points) // count
+            ahead = points[(i + 1) % len(points)]
+            heading = math.degrees(math.atan2(ahead[0] - points[i][0], ahead[2] - points[i][2]))
+            car = road_vehicle(group, f"Traffic Car {n + 1}", points[i], round(heading, 3), (1.8, 1.4, 4.2),
+                               TRAFFIC_COLOURS[n % len(TRAFFIC_COLOURS)], mass=1200, engine=2400, brake=6000,
+                               top_speed=50, reverse_speed=10, radius=0.33, active=True, tag="TrafficCar")
+            car.component("AiDriver", waypoints=waypoints[i + 1:] + waypoints[:i + 1], targetSpeed=30,
+                          reachDistance=5, loop=True)
+            n += 1
+    terrace = routes.child("Terrace Road")
+    for i, (x, y, z, _) in enumerate(world_map.road_path(world_map.ROADS_BY_NAME["Terrace Road"], 15.0)):
+        terrace.child(f"W{i}", position=(round(x, 3), round(y, 3), round(z, 3)))
+    return group
 
 
 def on_ground(x, z, lift=0.0):
@@ -225,6 +257,8 @@ def build():
         box(props, "Station Canopy", (-689.83, RAIL + 7.6, 47.97), (12, 0.4, 8), WHITE, collider=False,
             active=False),
     ]
+
+    traffic(scene)
 
     position = scene.object("Position", position=on_ground(0, 0, 1))
     position.component("Rigidbody", mass=500, isKinematic=True).component("BoxCollider", size=(2, 2, 2))
