@@ -74,48 +74,69 @@ def box(parent, name, position, size, colour, *, collider=True, **options):
     return o
 
 
-def vehicle(parent, name, size, colour, *, position=None, kinematic=False, mass=1500, active=False):
-    """A placeholder for a vehicle that code carries (the train, the flatbed): a box body on four
-    cylinder wheels, with a rigid body, its origin where the wheels meet the ground. Inactive unless
-    asked: the mission's set-up switches on the vehicles it uses."""
+def vehicle(parent, name, size, colour, *, position=None, kinematic=False, mass=1500, active=False, model=None,
+            heading=0):
+    """A vehicle that code carries (the train, the flatbed): its body on four wheels, with a rigid
+    body, its origin where the wheels meet the ground. `model` draws the body (turned by `heading`
+    about y, the model's own wheels included); without one it is a box on cylinders. Inactive
+    unless asked: the mission's set-up switches on the vehicles it uses."""
     width, height, length = size
     car = parent.child(name, position=position, active=active)
     car.component("Rigidbody", mass=mass, isKinematic=kinematic)
     car.component("BoxCollider", center=(0, 0.5 + height / 2, 0), size=size)
-    body = car.child("Body", position=(0, 0.5 + height / 2, 0), scale=size)
-    body.component("MeshRenderer", primitive="box", color=colour)
+    if model:
+        car.child("Body", rotation=(0, heading, 0)).component("MeshRenderer", meshName=model)
+    else:
+        body = car.child("Body", position=(0, 0.5 + height / 2, 0), scale=size)
+        body.component("MeshRenderer", primitive="box", color=colour)
     for wheel_name, x, z in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
         wheel = car.child(wheel_name, position=(x * width / 2, 0.5, z * (length / 2 - 1)),
                           rotation=(0, 0, 90), scale=(1, 0.2, 1))
-        wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
+        if not model:
+            wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
     return car
 
 
 def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine, brake, top_speed,
-                 reverse_speed, steer=30, radius=0.5, active=False, tag=None):
+                 reverse_speed, steer=30, radius=0.5, active=False, tag=None, model=None, parts=()):
     """A vehicle the player drives: a rigid body on four ray-cast wheels, the front pair steering and
     the rear pair driving. Its origin is where the tyres meet the road. The collider is the body
     only, above the axles and narrower than the track, so nothing but the wheel rays touches the
     road. Forces scale with the mass (about 2 m/s² of pull and 5 m/s² of braking); the centre of
-    mass sits low, as a loaded chassis's does. Inactive until the mission's set-up switches it on."""
+    mass sits low, as a loaded chassis's does. `model` draws the body (origin on the ground) and
+    `parts` adds named children drawn by their own models: (name, model, position). The wheels are
+    the shared wheel model, turned and steered by the controller. Inactive until the mission's
+    set-up switches it on."""
     width, height, length = size
     floor = radius + 0.15  # the body's underside
     body_size = (width - 0.5, height, length)
     car = parent.child(name, position=position, rotation=(0, heading, 0), active=active, tag=tag)
     car.component("Rigidbody", mass=mass, isKinematic=False, centerOfMass=(0, floor + 0.4, 0))
     car.component("BoxCollider", center=(0, floor + height / 2, 0), size=body_size)
-    body = car.child("Body", position=(0, floor + height / 2, 0), scale=body_size)
-    body.component("MeshRenderer", primitive="box", color=colour)
-    # The cab's windscreen shows which way is forward.
-    glass = car.child("Windscreen", position=(0, floor + height * 0.75, length / 2 + 0.01),
-                      scale=(width - 0.8, height * 0.35, 0.02))
-    glass.component("MeshRenderer", primitive="box", color=rgb(0.55, 0.75, 0.90))
+    if model:
+        car.child("Body").component("MeshRenderer", meshName=model)
+        car.child("Windscreen", position=(0, floor + height * 0.75, length / 2))
+    else:
+        body = car.child("Body", position=(0, floor + height / 2, 0), scale=body_size)
+        body.component("MeshRenderer", primitive="box", color=colour)
+        # The cab's windscreen shows which way is forward.
+        glass = car.child("Windscreen", position=(0, floor + height * 0.75, length / 2 + 0.01),
+                          scale=(width - 0.8, height * 0.35, 0.02))
+        glass.component("MeshRenderer", primitive="box", color=rgb(0.55, 0.75, 0.90))
+    for part_name, part_model, at in parts:
+        car.child(part_name, position=at).component("MeshRenderer", meshName=part_model)
     axle = length / 2 - radius - 0.5
     wheels = []
     for wheel_name, x, z in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
-        wheel = car.child(wheel_name, position=(x * (width / 2 - 0.1), radius, z * axle),
-                          rotation=(0, 0, 90), scale=(2 * radius, 0.15, 2 * radius))
-        wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
+        if model:
+            # the wheel model: radius 0.5, its axle along x
+            wheel = car.child(wheel_name, position=(x * (width / 2 - 0.25), radius, z * axle),
+                              scale=(radius / 0.5, radius / 0.5, radius / 0.5))
+            wheel.component("MeshRenderer", meshName="wheel")
+        else:
+            wheel = car.child(wheel_name, position=(x * (width / 2 - 0.1), radius, z * axle),
+                              rotation=(0, 0, 90), scale=(2 * radius, 0.15, 2 * radius))
+            wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
         wheels.append({"wheel": wheel, "radius": radius, "front": z > 0, "drive": z < 0})
     car.component("VehicleController", wheels=wheels, maxEngineForce=engine, maxBrakeForce=brake,
                   maxSteerAngle=steer, topSpeed=top_speed, topReverseSpeed=reverse_speed)
@@ -174,7 +195,8 @@ def traffic(scene):
             heading = math.degrees(math.atan2(ahead[0] - points[i][0], ahead[2] - points[i][2]))
             car = road_vehicle(group, f"Traffic Car {n + 1}", points[i], round(heading, 3), (1.8, 1.4, 4.2),
                                TRAFFIC_COLOURS[n % len(TRAFFIC_COLOURS)], mass=1200, engine=2400, brake=6000,
-                               top_speed=50, reverse_speed=10, radius=0.33, active=True, tag="TrafficCar")
+                               top_speed=50, reverse_speed=10, radius=0.33, active=True, tag="TrafficCar",
+                               model="car/body")
             car.component("AiDriver", waypoints=waypoints[i + 1:] + waypoints[:i + 1], targetSpeed=30,
                           reachDistance=5, loop=True)
             n += 1
@@ -228,21 +250,24 @@ def build():
     cars = [
         # The railway runs along x: the locomotive faces +x at rotation (0, 0, 0), its wagons
         # behind it on the same line.
-        vehicle(vehicles, "Locomotive", (12, 3.5, 3), rgb(0.20, 0.30, 0.75), position=at_place("Train Start"),
-                kinematic=True, mass=20000),
+        vehicle(vehicles, "Locomotive", (16, 3.5, 3), rgb(0.20, 0.30, 0.75), position=at_place("Train Start"),
+                kinematic=True, mass=20000, model="train/locomotive", heading=90),
         vehicle(vehicles, "Tanker Wagons", (14, 3, 3), rgb(0.85, 0.85, 0.85),
-                position=(383, RAIL, world_map.rail_z("Main Line", 383)), kinematic=True, mass=15000),
-        vehicle(vehicles, "City Wagons", (14, 3, 3), rgb(0.70, 0.70, 0.72), position=(-728.5, RAIL, 32.425),
-                kinematic=True, mass=15000),
+                position=(382, RAIL, world_map.rail_z("Main Line", 382)), kinematic=True, mass=15000,
+                model="train/wagon", heading=90),
+        vehicle(vehicles, "City Wagons", (14, 3, 3), rgb(0.70, 0.70, 0.72), position=(-730.5, RAIL, 32.425),
+                kinematic=True, mass=15000, model="train/wagon", heading=90),
         road_vehicle(vehicles, "Trailer Truck", at_place("Crane Trailer Bay"), place("Crane Trailer Bay").heading,
                      (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
-                     mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15),
+                     mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15, model="truck/tractor"),
         tower_crane(vehicles, "Tower Crane", at_place("Depot Crane"), (-90, 0, -90)),
         road_vehicle(vehicles, "Model_Truck", (69.75, 1.6, 75.4), 180, (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92),
-                     mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18),
+                     mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18, model="truck/tractor",
+                     parts=[("Tank", "truck/tank", (0, 1.15, -1.3))]),
         road_vehicle(vehicles, "Forklift", at_place("Barrel Yard"), place("Barrel Yard").heading, (1.6, 2, 3),
                      rgb(0.95, 0.55, 0.10), radius=0.35,
-                     mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40),
+                     mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40,
+                     model="forklift/body"),
     ]
 
     props = scene.object("Props")
