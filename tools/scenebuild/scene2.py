@@ -161,15 +161,19 @@ def tower_crane(parent, name, position, rotation):
 
 def world(scene):
     """The ground and everything that stands on it, from the map (world_map.py): one static
-    collider for all of it, and the drawn meshes, each a whole kind of geometry in one batch."""
+    collider for all of it, and the drawn meshes, a batch of everything for each tile of the map."""
     ground = scene.object("Ground")
     vertices, triangles = world_geometry.collider()
     ground.child("World Collider").component("MeshCollider", vertices=vertices, triangles=triangles)
-    for name, model in (("Terrain", "world/terrain"), ("Roads", "world/roads"), ("Railway", "world/railway"),
-                        ("Breakwater", "world/port"), ("Fences", "world/fences"), ("Buildings", "world/buildings")):
-        ground.child(name).component("MeshRenderer", meshName=model, receiveShadows=True)
+    tiles = ground.child("Tiles")
+    for model in world_geometry.drawn_meshes():
+        if model.startswith("world/tile_"):
+            # The window's shadows fall on the plane y = 0, under the land: it neither casts nor
+            # takes them (each would cost another pass over it).
+            tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
+                                                         receiveShadows=False)
     sea = ground.child("Sea")
-    sea.component("MeshRenderer", meshName="world/sea", castShadows=False)
+    sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground
 
 

@@ -553,14 +553,37 @@ def collider():
     return vertices, triangles
 
 
+TILE = 300.0   # metres: the drawn world is cut into tiles this size, so cameras skip what they cannot see
+
+
+def tile_of(x, z):
+    return (math.floor((x - wm.WEST) / TILE), math.floor((z - wm.SOUTH) / TILE))
+
+
+def tile_name(tile):
+    return f"world/tile_{tile[0]}_{tile[1]}"
+
+
 def drawn_meshes():
-    """Model name -> Mesh of the world's drawn static geometry."""
-    return {
-        "world/terrain": ground_mesh(True),
-        "world/roads": roads_mesh(),
-        "world/railway": railway_mesh(),
-        "world/port": breakwater_mesh(),
-        "world/sea": sea_mesh(),
-        "world/fences": fences_mesh(True),
-        "world/buildings": props_mesh(True),
-    }
+    """Model name -> Mesh of the world's drawn static geometry: the sea, and every tile of the
+    land with all that stands on it (terrain, roads, railway, breakwater, fences, buildings) as
+    one batch. A triangle goes to the tile its centre lies in."""
+    tiles = {}
+    for part in (ground_mesh(True), roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True),
+                 props_mesh(True)):
+        remap = {}
+        for tri in part.triangles:
+            cx = sum(part.positions[v][0] for v in tri) / 3
+            cz = sum(part.positions[v][2] for v in tri) / 3
+            tile = tile_of(cx, cz)
+            mesh = tiles.setdefault(tile, Mesh())
+            ids = []
+            for v in tri:
+                key = (tile, v)
+                if key not in remap:
+                    remap[key] = mesh.vertex(part.positions[v], part.colours[v], part.normals[v])
+                ids.append(remap[key])
+            mesh.triangles.append(tuple(ids))
+    meshes = {tile_name(t): tiles[t] for t in sorted(tiles)}
+    meshes["world/sea"] = sea_mesh()
+    return meshes
