@@ -201,7 +201,7 @@ TEST_F(WorldDriving, ATruckClimbsAndDescendsTheTerraceRoadAtSpeed) {
 // Traffic drives the city's loops: each car keeps moving, on its wheels, near its lane.
 TEST_F(WorldDriving, TrafficDrivesTheCityLoops) {
     std::vector<Object*> cars = world().findAllWithTag("TrafficCar");
-    ASSERT_GE(cars.size(), 3u);
+    ASSERT_GE(cars.size(), 2u);
     std::vector<rr::Vec3> start;
     for (Object* c : cars) start.push_back(c->transform().position());
     float worstOffRoad = 0;

@@ -114,6 +114,10 @@ def truck_tank(m):
     m.cylinder((0, 2.35, 1.6), 0.35, 0.25, STEEL).cylinder((0, 2.35, -1.6), 0.35, 0.25, STEEL)  # hatches
     m.box((0, 1.15, 3.21), (1.4, 0.35, 0.02), RED)              # the company band
     m.box((0, 0.1, 0), (1.0, 0.2, 6.0), DARK)                   # cradle
+    # the rear: a hazard plate in the company's colours, seen by whoever follows
+    m.box((0, 1.15, -3.22), (1.7, 1.5, 0.04), ORANGE)
+    for y in (0.75, 1.15, 1.55):
+        m.box((0, y, -3.25), (1.7, 0.12, 0.02), WHITE)
 
 
 def truck_tanker(m):

@@ -187,7 +187,9 @@ def traffic(scene):
     for whatever drives it on its own. The loops keep off every mission's start place."""
     group = scene.object("Traffic")
     routes = group.child("Waypoints")
-    cars_per_loop = {"City Loop": 4, "Market Loop": 1}
+    # Each car costs about as much of a headless frame as the player's vehicle does: two keep the
+    # city alive without doubling the frame.
+    cars_per_loop = {"City Loop": 2, "Market Loop": 0}
     n = 0
     for name, points in world_map.road_loops().items():
         holder = routes.child(name)

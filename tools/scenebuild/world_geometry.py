@@ -190,10 +190,9 @@ def _turn(p, heading):
 
 # ---- the ground ----
 
-def _grid(area, height, colour_of):
-    """A height grid over area (x0, x1, z0, z1) at the map's step, with smooth normals."""
+def _grid(area, height, colour_of, step=wm.GRID_STEP):
+    """A height grid over area (x0, x1, z0, z1) at `step`, with smooth normals."""
     x0, x1, z0, z1 = area
-    step = wm.GRID_STEP
     nx, nz = round((x1 - x0) / step), round((z1 - z0) / step)
     hs = [[height(x0 + i * step, z0 + j * step) for j in range(nz + 1)] for i in range(nx + 1)]
     mesh = Mesh()
@@ -251,9 +250,12 @@ def ground_mesh(drawn):
                            (a1, wm.band_height(b1), b1), (a1, wm.band_height(b0), b0)]
                 colour = _ground_colour((a0 + a1) / 2, corners[0][1], (b0 + b1) / 2, 1.0)
                 mesh.face(corners, colour)
-    mesh.extend(_grid(wm.HILL_PATCH, wm.hill_height, _ground_colour))
+    # The collider's grid is coarser: what stands on the hills stands on the terrace, whole cells
+    # of which are level, and the climbing road has a collider of its own.
+    step = wm.GRID_STEP if drawn else wm.COLLIDER_GRID_STEP
+    mesh.extend(_grid(wm.HILL_PATCH, wm.hill_height, _ground_colour, step))
     mesh.extend(_grid(wm.QUARRY_PATCH, wm.quarry_height,
-                      lambda x, y, z, f: ROCK if y < wm.band_height(z) - 0.5 else _ground_colour(x, y, z, f)))
+                      lambda x, y, z, f: ROCK if y < wm.band_height(z) - 0.5 else _ground_colour(x, y, z, f), step))
     if drawn:
         # the quay wall down to the sea floor
         mesh.face([(wm.COAST_X, wm.SEA_FLOOR, wm.SOUTH), (wm.COAST_X, wm.SEA_FLOOR, wm.NORTH),
@@ -396,7 +398,9 @@ def climbing_road_collider():
         half = road.width / 2
         mesh.ribbon(_offset(path, -half - 1), _offset(path, half + 1), ASPHALT)
         for side in (-1, 1):
-            mesh.wall(_offset(path, side * (half + 0.6)), 1.2, GUARD)
+            rail = _offset(path, side * (half + 0.6))
+            for a, b in zip(rail, rail[1:]):
+                mesh.face([a, (a[0], a[1] + 1.2, a[2]), (b[0], b[1] + 1.2, b[2]), b], GUARD)
     return mesh
 
 
@@ -508,13 +512,16 @@ def _fence_ground(x, z):
 def fences_mesh(drawn):
     mesh = Mesh()
     for points in wm.fences():
-        path = _fence_path(points, 10.0 if drawn else 25.0)
+        path = _fence_path(points, 10.0 if drawn else 40.0)
         if drawn:
             mesh.wall(_lift(path, 0.9), 0.3, GUARD)
             for x, y, z in path[::2]:
                 mesh.box((x, y, z), (0.15, 1.3, 0.15), FENCE)
         else:
-            mesh.wall(_lift(path, -1.0), 3.0, FENCE)
+            # one face does: the collider's triangles stop things from either side
+            path = _lift(path, -1.0)
+            for a, b in zip(path, path[1:]):
+                mesh.face([a, (a[0], a[1] + 3.0, a[2]), (b[0], b[1] + 3.0, b[2]), b], FENCE)
     return mesh
 
 

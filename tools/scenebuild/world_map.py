@@ -35,7 +35,8 @@ TERRACE_AREA = (690.0, 890.0, 750.0, 900.0)   # x0, x1, z0, z1 of the flat terra
 HILL_PATCH = (440.0, EAST, BAND_NORTH, NORTH)  # where the hills are modelled (10 m grid)
 QUARRY_PATCH = (-900.0, -560.0, -560.0, -220.0)
 QUARRY_FLOOR_RADIUS, QUARRY_RIM_RADIUS = 30.0, 100.0
-GRID_STEP = 10.0
+GRID_STEP = 10.0           # of the drawn hills and quarry
+COLLIDER_GRID_STEP = 20.0  # of their collider
 
 
 def band_height(z):
