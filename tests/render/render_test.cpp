@@ -484,6 +484,52 @@ TEST_F(RenderUiTest, TextsAndSpritesDrawStrictlyInTheInterfacesOrder) {
     }
 }
 
+// A block of text (anchored at its top) on a panel breaks its lines before the panel's edge; a
+// caption (anchored in its middle) keeps to one line.
+TEST_F(RenderUiTest, ABlockOfTextWrapsInsideItsPanel) {
+    rr::Object* panel = world.createObject("Panel");
+    auto* sprite = panel->addComponent<rr::Sprite>();
+    sprite->size = {400, 300};
+    sprite->setColor({0.1f, 0.1f, 0.2f, 1});
+    rr::Object* block = world.createObject("Block", panel);
+    block->transform().setLocalPosition({-190, 140, 0});
+    auto* text = block->addComponent<rr::TextMesh>();
+    text->setText("Drive The Tanker To The Fuel Station And Then Take The Oil To The Airport Past The Port");
+    text->fontSize = 36;
+    text->anchor = rr::TextAnchor::UpperLeft;
+    text->setColor(Color::white());
+    text->setDepth(1);
+
+    rr::render::Image image = frame();
+    rr::Rect r = *ui.screenRectOf(*panel);
+    int outside = 0, rowsWithText = 0;
+    for (float y = r.y; y < r.y + r.height; y += 2) {
+        int inRow = 0;
+        for (float x = r.x; x < r.x + r.width + 300 && x < image.width; x += 1) {
+            Color p = at(image, {x, y});
+            if (p.r > 0.8f && p.g > 0.8f && p.b > 0.8f) {
+                if (x > r.x + r.width) ++outside;
+                ++inRow;
+            }
+        }
+        if (inRow > 0) ++rowsWithText;
+    }
+    EXPECT_EQ(outside, 0) << "the text runs past the panel";
+    EXPECT_GT(rowsWithText, 3 * 36 / 2) << "several lines";
+
+    // The same text as a caption: one line, past the panel's edge.
+    text->anchor = rr::TextAnchor::MiddleCenter;
+    block->transform().setLocalPosition({0, 0, 0});
+    image = frame();
+    int beyond = 0;
+    for (float y = r.y; y < r.y + r.height; y += 2)
+        for (float x = r.x + r.width + 2; x < image.width; x += 1) {
+            Color p = at(image, {x, y});
+            if (p.r > 0.8f && p.g > 0.8f && p.b > 0.8f) ++beyond;
+        }
+    EXPECT_GT(beyond, 0);
+}
+
 TEST_F(RenderUiTest, APressAtAButtonReachesTheSameOperationsAsATapByName) {
     rr::Object* play = spriteButton("PlayButton", {-200, 100}, {160, 80}, Color{0.2f, 0.7f, 1, 1});
     frame();

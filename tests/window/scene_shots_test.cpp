@@ -230,10 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneShots, ::testing::ValuesIn(kShots),
 // Where a world point lands on a 1280x720 picture taken by that camera (pixels from the lower left);
 // nullopt behind it.
 std::optional<rr::Vec2> onScreen(const rr::Camera& camera, rr::Vec3 point) {
-    rr::Vec3 local = camera.transform().rotation().inverse() * (point - camera.transform().position());
-    if (local.z <= camera.nearClip) return std::nullopt;
-    float h = std::tan(camera.fieldOfView * 3.14159265f / 360), aspect = 1280.f / 720.f;
-    return rr::Vec2{(local.x / (local.z * h * aspect) + 1) * 640, (local.y / (local.z * h) + 1) * 360};
+    rr::Vec3 v = camera.worldToViewportPoint(point, 1280.f / 720.f);
+    if (v.z <= camera.nearClip) return std::nullopt;
+    return rr::Vec2{v.x * 1280, v.y * 720};
 }
 
 struct MissionShot {
