@@ -480,12 +480,32 @@ def breakwater_mesh():
 
 
 def sea_mesh():
+    """The sea: near the coast a grid whose colour swells in long bands (waves catching the light),
+    a pale line of surf along the quay wall, the open sea beyond; the sandy floor under it."""
     mesh = Mesh()
     far = 4000.0
-    for x0, x1, colour in ((wm.COAST_X - 600, wm.COAST_X, WATER), (wm.COAST_X - far, wm.COAST_X - 600, WATER_DEEP)):
-        mesh.face([(x0, wm.WATER_LEVEL, wm.SOUTH - far), (x0, wm.WATER_LEVEL, wm.NORTH + far),
-                   (x1, wm.WATER_LEVEL, wm.NORTH + far), (x1, wm.WATER_LEVEL, wm.SOUTH - far)], colour)
-    mesh.face([(wm.COAST_X - 600, wm.SEA_FLOOR, wm.SOUTH), (wm.COAST_X - 600, wm.SEA_FLOOR, wm.NORTH),
+    near_x0, step = wm.COAST_X - 800, 40.0
+    z0, z1 = wm.SOUTH - 200, wm.NORTH + 200
+    nx, nz = round((wm.COAST_X - near_x0) / step), round((z1 - z0) / step)
+    ids = {}
+    for i in range(nx + 1):
+        for j in range(nz + 1):
+            x, z = near_x0 + i * step, z0 + j * step
+            swell = 0.5 + 0.5 * math.sin(x / 23.0 + z / 61.0) * math.cos(z / 37.0 - x / 90.0)
+            depth = min(1.0, (wm.COAST_X - x) / 800)
+            colour = tuple(a + (b - a) * depth + 0.10 * (swell - 0.5) for a, b in zip(WATER, WATER_DEEP))
+            ids[i, j] = mesh.vertex((x, wm.WATER_LEVEL, z), colour)
+    for i in range(nx):
+        for j in range(nz):
+            a, b, c, d = ids[i, j], ids[i, j + 1], ids[i + 1, j + 1], ids[i + 1, j]
+            mesh.triangles += [(a, b, c), (a, c, d)]
+    mesh.face([(wm.COAST_X - 6, wm.WATER_LEVEL + 0.02, z0), (wm.COAST_X - 6, wm.WATER_LEVEL + 0.02, z1),
+               (wm.COAST_X, wm.WATER_LEVEL + 0.02, z1), (wm.COAST_X, wm.WATER_LEVEL + 0.02, z0)], (0.80, 0.88, 0.92))
+    for a0, a1, b0, b1 in ((wm.COAST_X - far, near_x0, wm.SOUTH - far, wm.NORTH + far),
+                           (near_x0, wm.COAST_X, wm.SOUTH - far, z0), (near_x0, wm.COAST_X, z1, wm.NORTH + far)):
+        mesh.face([(a0, wm.WATER_LEVEL, b0), (a0, wm.WATER_LEVEL, b1), (a1, wm.WATER_LEVEL, b1),
+                   (a1, wm.WATER_LEVEL, b0)], WATER_DEEP)
+    mesh.face([(near_x0, wm.SEA_FLOOR, wm.SOUTH), (near_x0, wm.SEA_FLOOR, wm.NORTH),
                (wm.COAST_X, wm.SEA_FLOOR, wm.NORTH), (wm.COAST_X, wm.SEA_FLOOR, wm.SOUTH)], SAND)
     return mesh
 

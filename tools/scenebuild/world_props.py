@@ -52,6 +52,13 @@ def _box(mesh, at, local, size, colour, top=None):
     mesh.box((x, y, z), size, colour, at.heading, top_colour=top)
 
 
+def _posts(mesh, at, w, d, h, thick, colour):
+    """Four upright posts at the corners of a w x d rectangle round the prop's foot."""
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            _box(mesh, at, (sx * w / 2, 0, sz * d / 2), (thick, h, thick), colour)
+
+
 def _windows(mesh, at, w, h, d, colour=WINDOW, floor=3.5):
     """Bands of windows on the four walls, a hair outside them."""
     floors = int((h - 2) // floor)
@@ -93,24 +100,29 @@ def _oil_tank(mesh, prop, at, drawn):
         mesh.box(at.p(0, 0, 0), (2 * r, h, 2 * r), TANK)
 
 
-def _column(mesh, prop, at, drawn):
-    r, h = prop.size[:2]
-    if drawn:
-        mesh.cylinder(at.p(0, 0, 0), r, h, (0.75, 0.76, 0.78), 12)
-        for k in range(1, int(h // 6)):
-            mesh.cylinder(at.p(0, k * 6, 0), r + 0.5, 0.3, STEEL, 12)   # platforms
-    else:
-        mesh.box(at.p(0, 0, 0), (2 * r, h, 2 * r), STEEL)
+def _upright(dress):
+    """A round upright thing (radius, height): drawn by `dress`, colliding as the box round it."""
+    def recipe(mesh, prop, at, drawn):
+        r, h = prop.size[:2]
+        if drawn:
+            dress(mesh, at, r, h)
+        else:
+            mesh.box(at.p(0, 0, 0), (2 * r, h, 2 * r), STEEL)
+    return recipe
 
 
-def _flare(mesh, prop, at, drawn):
-    r, h = prop.size[:2]
-    if drawn:
-        mesh.cylinder(at.p(0, 0, 0), r, h, (0.70, 0.70, 0.72), 8)
-        mesh.cylinder(at.p(0, h, 0), r * 1.5, 1.5, RED, 8)
-        mesh.cone(at.p(0, h + 1.5, 0), r * 1.4, 5, (1.0, 0.55, 0.10), 6)   # the flame
-    else:
-        mesh.box(at.p(0, 0, 0), (2 * r, h, 2 * r), STEEL)
+@_upright
+def _column(mesh, at, r, h):
+    mesh.cylinder(at.p(0, 0, 0), r, h, (0.75, 0.76, 0.78), 12)
+    for k in range(1, int(h // 6)):
+        mesh.cylinder(at.p(0, k * 6, 0), r + 0.5, 0.3, STEEL, 12)   # platforms
+
+
+@_upright
+def _flare(mesh, at, r, h):
+    mesh.cylinder(at.p(0, 0, 0), r, h, (0.70, 0.70, 0.72), 8)
+    mesh.cylinder(at.p(0, h, 0), r * 1.5, 1.5, RED, 8)
+    mesh.cone(at.p(0, h + 1.5, 0), r * 1.4, 5, (1.0, 0.55, 0.10), 6)   # the flame
 
 
 def _pipe_rack(mesh, prop, at, drawn):
@@ -129,9 +141,7 @@ def _pipe_rack(mesh, prop, at, drawn):
 
 def _fuel_station(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
-    for sx in (-1, 1):
-        for sz in (-1, 1):
-            _box(mesh, at, (sx * w * 0.4, 0, sz * d * 0.4), (0.5, h, 0.5), WHITE)
+    _posts(mesh, at, w * 0.8, d * 0.8, h, 0.5, WHITE)
     if drawn:
         _box(mesh, at, (0, h, 0), (w, 0.8, d), WHITE, (0.85, 0.2, 0.15))
         _box(mesh, at, (0, h + 0.1, d / 2 + 0.02), (w * 0.9, 0.6, 0.05), (0.85, 0.15, 0.12))   # the band
@@ -158,9 +168,7 @@ def _container_stack(mesh, prop, at, drawn):
 
 def _loading_rack(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
-    for sx in (-1, 1):
-        for sz in (-1, 1):
-            _box(mesh, at, (sx * w / 2, 0, sz * d / 2), (0.6, h, 0.6), YELLOW)
+    _posts(mesh, at, w, d, h, 0.6, YELLOW)
     if drawn:
         for sz in (-1, 1):
             _box(mesh, at, (0, h - 0.6, sz * d / 2), (w + 0.6, 0.6, 0.6), YELLOW)
@@ -178,9 +186,7 @@ def _flat(colour):
 
 def _rail_gantry(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
-    for sz in (-1, 1):
-        for sx in (-1, 1):
-            _box(mesh, at, (sx * w / 2, 0, sz * d / 2), (0.5, h, 0.5), STEEL)
+    _posts(mesh, at, w, d, h, 0.5, STEEL)
     if drawn:
         _box(mesh, at, (0, h, 0), (w + 1, 0.8, d + 1), (0.85, 0.2, 0.15))
         _box(mesh, at, (0, h - 2, 0), (0.4, 2, 0.4), (0.2, 0.2, 0.2))
@@ -256,9 +262,7 @@ def _tower(mesh, prop, at, drawn):
 
 def _port_crane(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
-    for sx in (-1, 1):
-        for sz in (-1, 1):
-            _box(mesh, at, (sx * w / 2, 0, sz * d / 2), (0.8, h, 0.8), (0.20, 0.45, 0.72))
+    _posts(mesh, at, w, d, h, 0.8, (0.20, 0.45, 0.72))
     if drawn:
         _box(mesh, at, (0, h, 8), (2.5, 2.5, d + 40), (0.20, 0.45, 0.72))   # the boom out over the water
         _box(mesh, at, (0, h + 2.5, -2), (6, 4, 6), (0.85, 0.85, 0.85))
