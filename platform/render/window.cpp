@@ -253,7 +253,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 
     impl->shapes = std::make_unique<ShapeLibrary>(options.contentDir.empty() ? std::filesystem::path() : options.contentDir / "models");
     impl->mirror = std::make_unique<SceneMirror>(*impl->shapes);
-    impl->ui = std::make_unique<UiLayer>();
+    impl->ui = std::make_unique<UiLayer>(options.contentDir);
     impl->toolkitPass = screenPass();
     impl->toolkitPass->addChild(impl->ui->toolkit());
     impl->canvasPass = screenPass();

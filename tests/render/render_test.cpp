@@ -484,6 +484,25 @@ TEST_F(RenderUiTest, TextsAndSpritesDrawStrictlyInTheInterfacesOrder) {
     }
 }
 
+// A sprite whose name has an icon (sprites/<name>.png, here the pause icon: a plate with two dark
+// bars) shows it tinted by its colour; a name without one stays a plain quad.
+TEST_F(RenderUiTest, SpritesWithAnIconShowItTintedByTheirColour) {
+    const Color tint{1, 0.8f, 0.1f, 1};
+    rr::Object* icon = spriteButton("Icon", {-200, 0}, {200, 200}, tint);
+    icon->getComponent<rr::Sprite>()->spriteName = "pause";
+    rr::Object* plain = spriteButton("Plain", {200, 0}, {200, 200}, tint);
+    plain->getComponent<rr::Sprite>()->spriteName = "no such icon";
+    rr::render::Image image = frame();
+    auto inside = [&](rr::Object* o, float u, float v) {
+        rr::Rect r = *ui.screenRectOf(*o);
+        return at(image, {r.x + r.width * u, r.y + r.height * v});
+    };
+    EXPECT_LT(distance(inside(icon, 0.5f, 0.5f), tint), 0.1f) << "the plate between the bars";
+    EXPECT_GT(distance(inside(icon, 0.365f, 0.5f), tint), 1.0f) << "a bar";
+    EXPECT_LT(distance(inside(plain, 0.365f, 0.5f), tint), 0.05f);
+    EXPECT_LT(distance(inside(plain, 0.5f, 0.5f), tint), 0.05f);
+}
+
 // A block of text (anchored at its top) on a panel breaks its lines before the panel's edge; a
 // caption (anchored in its middle) keeps to one line.
 TEST_F(RenderUiTest, ABlockOfTextWrapsInsideItsPanel) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's generated art under content/: the mission world's static meshes
 (content/models/world/*.obj) from the map in tools/scenebuild/world_map.py, and the vehicles',
-machines' and props' models (content/models/<name>.obj) from the recipes in models.py.
+machines' and props' models (content/models/<name>.obj) from the recipes in models.py, and the
+interface's icons (content/sprites/<name>.png) from icons.py.
 
     python3 tools/artgen/build_art.py           write every file
     python3 tools/artgen/build_art.py --check   change nothing; exit 1 if a file is out of date
@@ -21,13 +22,16 @@ sys.path.insert(0, HERE)
 
 
 def outputs():
-    """(path relative to content/, text) of every generated file."""
+    """(path relative to content/, bytes) of every generated file."""
+    import icons
     import models
     import world_geometry
     for name, mesh in world_geometry.drawn_meshes().items():
-        yield f"models/{name}.obj", mesh.obj_text(name)
+        yield f"models/{name}.obj", mesh.obj_text(name).encode()
     for name in models.MODELS:
-        yield f"models/{name}.obj", models.build(name).obj_text(name, "tools/artgen/models.py", 1.0)
+        yield f"models/{name}.obj", models.build(name).obj_text(name, "tools/artgen/models.py", 1.0).encode()
+    for name in icons.ICONS:
+        yield f"sprites/{name}.png", icons.png(icons.render(name))
 
 
 def main():
@@ -40,7 +44,7 @@ def main():
         path = os.path.join(args.content, relative)
         if args.check:
             try:
-                with open(path, encoding="utf-8") as f:
+                with open(path, "rb") as f:
                     if f.read() == text:
                         continue
             except OSError:
@@ -48,7 +52,7 @@ def main():
             stale.append(path)
         else:
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8", newline="\n") as f:
+            with open(path, "wb") as f:
                 f.write(text)
             print(f"wrote {os.path.relpath(path)}")
     for path in stale:

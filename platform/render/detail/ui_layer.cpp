@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include <osg/BlendFunc>
+#include <osg/TexEnv>
+#include <osgDB/ReadFile>
+
+#include "platform/graphics/mesh_data.h"
 
 #include "platform/packages/ads/ad_service.h"
 #include "platform/render/detail/assets.h"
@@ -47,9 +51,10 @@ bool horizontal(SlideDirection d) { return d == SlideDirection::LeftToRight || d
 
 Shapes::Shapes()
     : geometry_(new osg::Geometry), vertices_(new osg::Vec3Array), colors_(new osg::Vec4Array),
-      draw_(new osg::DrawArrays(GL_TRIANGLES, 0, 0)) {
+      uvs_(new osg::Vec2Array), draw_(new osg::DrawArrays(GL_TRIANGLES, 0, 0)) {
     geometry_->setVertexArray(vertices_);
     geometry_->setColorArray(colors_, osg::Array::BIND_PER_VERTEX);
+    geometry_->setTexCoordArray(0, uvs_, osg::Array::BIND_PER_VERTEX);
     geometry_->addPrimitiveSet(draw_);
     geometry_->setUseDisplayList(false);
     geometry_->setUseVertexBufferObjects(true);
@@ -60,21 +65,60 @@ Shapes::Shapes()
 void Shapes::begin() {
     vertices_->clear();
     colors_->clear();
+    uvs_->clear();
 }
 
-void Shapes::quad(const Vec2 (&p)[4], Color c) {
+void Shapes::quad(const Vec2 (&p)[4], Color c, Rect uv) {
     if (c.a <= 0) return;
     const int order[6] = {0, 1, 2, 0, 2, 3};
+    const osg::Vec2 corners[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
+                                  {uv.x, uv.y + uv.height}};
     for (int i : order) {
         vertices_->push_back({p[i].x, p[i].y, 0});
         colors_->push_back({c.r, c.g, c.b, c.a});
+        uvs_->push_back(corners[i]);
     }
 }
 
-void Shapes::quad(Rect r, Color c) {
+void Shapes::quad(Rect r, Color c, Rect uv) {
     if (r.width <= 0 || r.height <= 0) return;
     Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    quad(p, c);
+    quad(p, c, uv);
+}
+
+void Shapes::setIcon(osg::Texture2D* icon) {
+    if (icon == icon_) return;
+    icon_ = icon;
+    osg::StateSet* state = geometry_->getOrCreateStateSet();
+    if (icon) {
+        state->setTextureAttributeAndModes(0, icon, osg::StateAttribute::ON);
+        state->setTextureAttribute(0, new osg::TexEnv(osg::TexEnv::MODULATE));
+    } else {
+        state->removeTextureAttribute(0, osg::StateAttribute::TEXTURE);
+        state->setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::OFF);
+    }
+}
+
+// ---- IconLibrary ----
+
+osg::Texture2D* IconLibrary::get(const std::string& name) {
+    if (dir_.empty() || name.empty()) return nullptr;
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return it->second.get();
+    osg::ref_ptr<osg::Texture2D> texture;
+    std::filesystem::path file = dir_ / (name + ".png");
+    std::error_code error;
+    if (isModelName(name) && std::filesystem::is_regular_file(file, error)) {
+        if (osg::ref_ptr<osg::Image> image = osgDB::readImageFile(file.string())) {
+            texture = new osg::Texture2D(image);
+            texture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_LINEAR);
+            texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
+            texture->setWrap(osg::Texture::WRAP_S, osg::Texture::CLAMP_TO_EDGE);
+            texture->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE);
+        }
+    }
+    cache_[name] = texture;
+    return texture.get();
 }
 
 void Shapes::frame(Rect r, float w, Color c) {
@@ -188,7 +232,9 @@ void drawInNodeOrder(osg::Node& root) {
 
 // ---- UiLayer ----
 
-UiLayer::UiLayer() : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group) {
+UiLayer::UiLayer(const std::filesystem::path& contentDir)
+    : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group),
+      icons_(contentDir.empty() ? std::filesystem::path() : contentDir / "sprites") {
     for (osg::Group* g : {toolkit_.get(), canvases_.get(), overlay_.get()}) drawInNodeOrder(*g);
     helpNode_ = new osg::Group;
     helpNode_->addChild(helpShapes_.geometry());
@@ -276,7 +322,9 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         for (int i = 0; i < 4; ++i) corners[i] = ui.worldToScreen(t.transformPoint({at[i].x, at[i].y, 0}));
         Color c = sprite->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
-        if (local.width > 0 && local.height > 0) s.quad(corners, c);
+        osg::Texture2D* icon = icons_.get(sprite->spriteName);
+        s.setIcon(icon);
+        if (local.width > 0 && local.height > 0) s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
     } else if (auto* mesh = dynamic_cast<const TextMesh*>(el)) {
         float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize * std::fabs(o.transform().lossyScale().y) *
                        ui.spritePixelsPerUnit();
@@ -289,16 +337,19 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         Color c = image->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
         float fill = image->fillAmount();
+        // An icon shows on straight fills; a radial fill stays a plain shape.
+        osg::Texture2D* icon = image->fillMethod == FillMethod::Radial360 ? nullptr : icons_.get(image->spriteName);
+        s.setIcon(icon);
         switch (image->fillMethod) {
             case FillMethod::Horizontal:
                 s.quad(image->fillOrigin == 1 ? Rect{r.x + r.width * (1 - fill), r.y, r.width * fill, r.height}
                                               : Rect{r.x, r.y, r.width * fill, r.height},
-                       c);
+                       c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1});
                 break;
             case FillMethod::Vertical:
                 s.quad(image->fillOrigin == 1 ? Rect{r.x, r.y + r.height * (1 - fill), r.width, r.height * fill}
                                               : Rect{r.x, r.y, r.width, r.height * fill},
-                       c);
+                       c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{0, 1 - fill, 1, fill} : Rect{0, 0, 1, fill});
                 break;
             case FillMethod::Radial360: {
                 if (fill >= 0.999f) {
