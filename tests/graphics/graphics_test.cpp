@@ -296,6 +296,16 @@ TEST(ObjMeshes, TheCrateLoads) {
     ASSERT_TRUE(tri.mesh) << tri.error;
     EXPECT_TRUE(rr::approx(tri.mesh->normals[0], {0, 0, -1}));
     EXPECT_EQ(tri.mesh->colors[2], (rr::Color{0, 0, 1, 1}));
+    EXPECT_TRUE(tri.mesh->uvs.empty()) << "no corner gave a texture coordinate";
+
+    // Texture coordinates go with their corners: the same position with two of them is two vertices.
+    auto mapped = rr::parseObj("v 0 0 0\nv 0 1 0\nv 1 0 0\nvt 0 0\nvt 0.5 1\nvt 1 0\n"
+                               "f 1/1 2/2 3/3\nf 1/3 3/1 2/2\n", "mapped");
+    ASSERT_TRUE(mapped.mesh) << mapped.error;
+    ASSERT_EQ(mapped.mesh->uvs.size(), mapped.mesh->vertices.size());
+    EXPECT_EQ(mapped.mesh->vertices.size(), 5u);
+    EXPECT_EQ(mapped.mesh->uvs[1].x, 0.5f);
+    EXPECT_EQ(mapped.mesh->uvs[1].y, 1.f);
 }
 
 TEST(ObjMeshes, ParseErrorsNameTheLine) {
@@ -310,6 +320,8 @@ TEST(ObjMeshes, ParseErrorsNameTheLine) {
         {"v 0 zero 0\n", "tri:1: \"zero\" is not a number"},
         {"v 0 0\n", "tri:1: v needs 3 numbers"},
         {"# nothing\nvp 1 2 3\n", "tri:2: unknown statement \"vp\""},
+        {"vt 0\n", "tri:1: vt needs 2 numbers"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/2 2/1 3/1\n", "tri:5: texture coordinate index 2 is out of range"},
         {"v 0 0 0\nf a b c\n", "tri:2: \"a\" is not a vertex index"},
         {"v 0 0 0\n", "tri: no faces"},
         {"", "tri: no faces"},

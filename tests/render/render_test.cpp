@@ -180,6 +180,23 @@ TEST_F(RenderTest, MeshesFromContentAreDrawn) {
     EXPECT_GT(distance(at(frame(), pixelOf(*cam, {-2, 0, 0})), kBackground), 0.3f);
 }
 
+// A material's texture (textures/<name>.png) lies on the mesh by its texture coordinates and tints
+// its colour: the tile's left half black, its right half white.
+TEST_F(RenderTest, AMaterialsTextureLiesOnTheMeshByItsCoordinates) {
+    rr::Camera* cam = mainCamera();
+    rr::MeshRenderer* r = box({0, 0, 0}, Color{0.9f, 0.8f, 0.1f, 1}, "Tile");
+    r->primitive = rr::Primitive::Mesh;
+    r->meshName = "tile";
+    r->material().shader = "Unlit/Color";
+    r->material().texture = "halves";
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0, 0, 0, 1}), 0.15f);
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+    r->material().texture.clear();
+    image = frame();
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+}
+
 TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {
     rr::Camera* cam = mainCamera();
     sun();

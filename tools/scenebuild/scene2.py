@@ -171,7 +171,7 @@ def world(scene):
             # The window's shadows fall on the plane y = 0, under the land: it neither casts nor
             # takes them (each would cost another pass over it).
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=False)
+                                                         receiveShadows=False, texture="ground_detail")
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground

@@ -5,9 +5,6 @@
 
 #include <osg/BlendFunc>
 #include <osg/TexEnv>
-#include <osgDB/ReadFile>
-
-#include "platform/graphics/mesh_data.h"
 
 #include "platform/packages/ads/ad_service.h"
 #include "platform/render/detail/assets.h"
@@ -99,27 +96,7 @@ void Shapes::setIcon(osg::Texture2D* icon) {
     }
 }
 
-// ---- IconLibrary ----
 
-osg::Texture2D* IconLibrary::get(const std::string& name) {
-    if (dir_.empty() || name.empty()) return nullptr;
-    auto it = cache_.find(name);
-    if (it != cache_.end()) return it->second.get();
-    osg::ref_ptr<osg::Texture2D> texture;
-    std::filesystem::path file = dir_ / (name + ".png");
-    std::error_code error;
-    if (isModelName(name) && std::filesystem::is_regular_file(file, error)) {
-        if (osg::ref_ptr<osg::Image> image = osgDB::readImageFile(file.string())) {
-            texture = new osg::Texture2D(image);
-            texture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_LINEAR);
-            texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
-            texture->setWrap(osg::Texture::WRAP_S, osg::Texture::CLAMP_TO_EDGE);
-            texture->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_EDGE);
-        }
-    }
-    cache_[name] = texture;
-    return texture.get();
-}
 
 void Shapes::frame(Rect r, float w, Color c) {
     w = std::min({w, r.width / 2, r.height / 2});
@@ -234,7 +211,7 @@ void drawInNodeOrder(osg::Node& root) {
 
 UiLayer::UiLayer(const std::filesystem::path& contentDir)
     : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group),
-      icons_(contentDir.empty() ? std::filesystem::path() : contentDir / "sprites") {
+      icons_(contentDir.empty() ? std::filesystem::path() : contentDir / "sprites", false) {
     for (osg::Group* g : {toolkit_.get(), canvases_.get(), overlay_.get()}) drawInNodeOrder(*g);
     helpNode_ = new osg::Group;
     helpNode_->addChild(helpShapes_.geometry());

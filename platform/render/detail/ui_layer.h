@@ -11,6 +11,8 @@
 
 #include <osg/Geometry>
 #include <osg/Texture2D>
+
+#include "platform/render/detail/assets.h"
 #include <osg/Group>
 #include <osg/ref_ptr>
 #include <osgText/Text>
@@ -43,17 +45,7 @@ private:
     osg::Texture2D* icon_ = nullptr;
 };
 
-// The interface's icons by sprite name: <directory>/<name>.png, read on first use and kept; a name
-// with no such file (or no safe name) has no icon and draws in its plain colour.
-class IconLibrary {
-public:
-    explicit IconLibrary(std::filesystem::path directory) : dir_(std::move(directory)) {}
-    osg::Texture2D* get(const std::string& name);
 
-private:
-    std::filesystem::path dir_;
-    std::map<std::string, osg::ref_ptr<osg::Texture2D>> cache_;
-};
 
 // A text in screen pixels that only re-lays itself out when something changed.
 class ScreenText {
@@ -107,7 +99,7 @@ private:
     osg::ref_ptr<osg::Group> toolkit_, canvases_, overlay_;
     std::unordered_map<const UiElement*, Element> elements_;
     unsigned stamp_ = 0;
-    IconLibrary icons_;
+    TextureLibrary icons_;
 
     // The window's own overlays.
     osg::ref_ptr<osg::Group> helpNode_, advertNode_, bannerNode_;
