@@ -241,10 +241,11 @@ def build():
                              lookAtOffset=(0, 1.5, 0))
     vehicle_camera.component("AudioListener").component("CamsHandler")
     camera(scene, "M_Camera", (0, 2, -6), (10, 0, 0), depth=0, enabled=False)
+    # The picture-in-picture views of the truck see only what is near it.
     tanker_camera = camera(scene, "TankerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
-                           viewport=(0.02, 0.6, 0.24, 0.3))
+                           viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
     trailer_camera = camera(scene, "TrailerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
-                            viewport=(0.02, 0.6, 0.24, 0.3))
+                            viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
     cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (90, 8, 90), (-40, 10, 200),
                        (-290, 8, 410), (780, 90, 800)]
     for n, spot in enumerate(cut_scene_spots, 1):
