@@ -438,7 +438,7 @@ def railway_mesh():
             a, b = _offset(path, side * 1.8), _offset(path, side * 2.6)
             top, low = _lift(a, 0.25), b
             mesh.ribbon(top, low, BALLAST) if side > 0 else mesh.ribbon(low, top, BALLAST)
-        n = int(length / 0.9)
+        n = int(length / 1.2)
         for k in range(n + 1):
             s = k * length / n
             x, z = ax + dx * s, az + dz * s
@@ -535,7 +535,7 @@ def fences_mesh(drawn):
         path = _fence_path(points, 10.0 if drawn else 40.0)
         if drawn:
             mesh.wall(_lift(path, 0.9), 0.3, GUARD)
-            for x, y, z in path[::2]:
+            for x, y, z in path[::4]:
                 mesh.box((x, y, z), (0.15, 1.3, 0.15), FENCE)
         else:
             # one face does: the collider's triangles stop things from either side
@@ -580,7 +580,7 @@ def collider():
     return vertices, triangles
 
 
-TILE = 300.0   # metres: the drawn world is cut into tiles this size, so cameras skip what they cannot see
+TILE = 200.0   # metres: the drawn world is cut into tiles this size, so cameras skip what they cannot see
 
 
 def tile_of(x, z):

@@ -273,8 +273,7 @@ def _lamp(mesh, prop, at, drawn):
     if not drawn:
         return
     _box(mesh, at, (0, 0, 0), (0.2, 9, 0.2), STEEL)
-    _box(mesh, at, (0, 9, 1.5), (0.3, 0.25, 3), STEEL)
-    _box(mesh, at, (0, 8.8, 2.6), (0.5, 0.2, 0.8), (1.0, 0.95, 0.7))
+    _box(mesh, at, (0, 8.8, 1.5), (0.4, 0.25, 3), (1.0, 0.95, 0.7))
 
 
 def _sign(mesh, prop, at, drawn):
@@ -345,7 +344,7 @@ def _clear_of_everything(x, z):
     return True
 
 
-def tree_spots(count=420):
+def tree_spots(count=240):
     """Deterministic spots for the trees, clear of roads, rail, buildings and places."""
     seed = 12345
     spots = []
@@ -364,5 +363,5 @@ def tree_spots(count=420):
 def trees(mesh):
     for x, z, k in tree_spots():
         y = wm.ground_height(x, z)
-        mesh.cone((x, y, z), 0.3 * k, 3 * k, WOOD, 4)
-        mesh.cone((x, y + 2 * k, z), 2.6 * k, 6 * k, GREEN_DARK, 7)
+        mesh.cone((x, y, z), 0.3 * k, 3 * k, WOOD, 3)
+        mesh.cone((x, y + 2 * k, z), 2.6 * k, 6 * k, GREEN_DARK, 6)
