@@ -55,13 +55,17 @@ struct SceneRun {
     int scene;
     int warmFrames;      // the scene's opening, before the timing starts
     const char* script;  // inputs during the opening
+    int level = 1;       // the selected mission, for the mission world
 };
 
-// Main menu with the first-start prompts answered; mission selection; the mission after the briefing.
+// Main menu with the first-start prompts answered; mission selection; the mission after the
+// briefing; mission 4 in the follow camera behind its tanker truck, with the minimap and the tanker
+// camera on (the world's figure: 144 frames per second or more).
 const SceneRun kRuns[] = {
     {0, 200, "0.2 tap BtnConsentDecline\n0.4 tap BtnPrivacyAccept\n"},
     {1, 60, ""},
     {2, 120, "0.5 call GamePlay okbtn\n"},
+    {2, 120, "0.5 call GamePlay okbtn\n", 4},
 };
 
 void BM_DrawScene(benchmark::State& state) {
@@ -79,7 +83,9 @@ void BM_DrawScene(benchmark::State& state) {
     config.contentDir = RR_CONTENT_DIR;
     auto engine = std::make_unique<rr::app::Engine>(config);
     rr::World& world = engine->world();
-    rr::app::applyLaunchOptions(world, {});
+    rr::app::LaunchOptions options;
+    options.level = run.level;
+    rr::app::applyLaunchOptions(world, options);
     if (!engine->scenes().loadNow(run.scene)) {
         state.SkipWithError("the scene did not load");
         return;
@@ -101,6 +107,6 @@ void BM_DrawScene(benchmark::State& state) {
     engine.reset();
     rr::ads::AdService::instance().reset({});
 }
-BENCHMARK(BM_DrawScene)->Arg(0)->Arg(1)->Arg(2)->ArgName("scene")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawScene)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("run")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <cctype>
 #include "platform/graphics/mesh_data.h"
 
 #include <charconv>
@@ -58,10 +59,20 @@ long index(std::string_view w, size_t count, const char* what, const char* whats
 
 ObjParse parseObj(std::string_view text, std::string_view sourceName) {
     std::vector<Vec3> positions, normals;
+    std::vector<Vec2> uvs;
     std::vector<Color> colors;
-    bool anyColor = false;
+    bool anyColor = false, anyUv = false;
     MeshData mesh;
-    std::unordered_map<unsigned long long, std::uint32_t> corners;  // (position, normal) -> vertex
+    struct Corner {
+        long v, t, n;
+        bool operator==(const Corner& o) const { return v == o.v && t == o.t && n == o.n; }
+    };
+    struct CornerHash {
+        size_t operator()(const Corner& c) const {
+            return std::hash<long>()(c.v) ^ (std::hash<long>()(c.t) * 31) ^ (std::hash<long>()(c.n) * 1000003);
+        }
+    };
+    std::unordered_map<Corner, std::uint32_t, CornerHash> corners;  // (position, uv, normal) -> vertex
     std::vector<bool> givenNormal;
 
     size_t lineNo = 0, at = 0;
@@ -85,6 +96,9 @@ ObjParse parseObj(std::string_view text, std::string_view sourceName) {
                 } else {
                     colors.push_back(Color::white());
                 }
+            } else if (key == "vt") {
+                if (w.size() != 3 && w.size() != 4) throw ObjError{"vt needs 2 numbers (or 3)"};
+                uvs.push_back({number(w[1]), number(w[2])});
             } else if (key == "vn") {
                 if (w.size() != 4) throw ObjError{"vn needs 3 numbers"};
                 normals.push_back(Vec3{number(w[1]), number(w[2]), number(w[3])}.normalized());
@@ -94,19 +108,22 @@ ObjParse parseObj(std::string_view text, std::string_view sourceName) {
                 for (size_t i = 1; i < w.size(); ++i) {
                     std::string_view c = w[i];
                     size_t s1 = c.find('/');
-                    std::string_view vPart = c.substr(0, s1), nPart;
+                    std::string_view vPart = c.substr(0, s1), tPart, nPart;
                     if (s1 != std::string_view::npos) {
                         size_t s2 = c.find('/', s1 + 1);
+                        tPart = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
                         if (s2 != std::string_view::npos) nPart = c.substr(s2 + 1);
                     }
                     if (vPart.empty()) throw ObjError{"corner \"" + std::string(c) + "\" has no vertex index"};
                     long vi = index(vPart, positions.size(), "vertex", "vertices");
+                    long ti = index(tPart, uvs.size(), "texture coordinate", "texture coordinates");
                     long ni = index(nPart, normals.size(), "normal", "normals");
-                    unsigned long long key2 = static_cast<unsigned long long>(vi) << 32 | static_cast<std::uint32_t>(ni);
-                    auto [it, fresh] = corners.try_emplace(key2, static_cast<std::uint32_t>(mesh.vertices.size()));
+                    auto [it, fresh] = corners.try_emplace(Corner{vi, ti, ni}, static_cast<std::uint32_t>(mesh.vertices.size()));
                     if (fresh) {
                         mesh.vertices.push_back(positions[vi]);
                         mesh.colors.push_back(colors[vi]);
+                        mesh.uvs.push_back(ti >= 0 ? uvs[ti] : Vec2{});
+                        anyUv = anyUv || ti >= 0;
                         mesh.normals.push_back(ni >= 0 ? normals[ni] : Vec3{});
                         givenNormal.push_back(ni >= 0);
                     }
@@ -117,7 +134,7 @@ ObjParse parseObj(std::string_view text, std::string_view sourceName) {
                     mesh.triangles.push_back(face[i]);
                     mesh.triangles.push_back(face[i + 1]);
                 }
-            } else if (key == "vt" || key == "o" || key == "g" || key == "s" || key == "usemtl" || key == "mtllib") {
+            } else if (key == "o" || key == "g" || key == "s" || key == "usemtl" || key == "mtllib") {
                 continue;
             } else {
                 throw ObjError{"unknown statement \"" + std::string(key) + "\""};
@@ -140,6 +157,7 @@ ObjParse parseObj(std::string_view text, std::string_view sourceName) {
     for (size_t v = 0; v < mesh.normals.size(); ++v)
         if (!givenNormal[v]) mesh.normals[v] = mesh.normals[v].normalized();
     if (!anyColor) mesh.colors.clear();
+    if (!anyUv) mesh.uvs.clear();
     return {std::move(mesh), {}};
 }
 
@@ -150,11 +168,29 @@ ObjParse loadObj(const std::filesystem::path& file) {
     return parseObj(text, file.string());
 }
 
+bool isModelName(std::string_view name) {
+    // Segments of letters, digits, '_', '-', ' ' and '.', none empty nor starting with '.': no way
+    // out of the models folder, nothing absolute.
+    if (name.empty()) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view segment = name.substr(start, end - start);
+        if (segment.empty() || segment.front() == '.') return false;
+        for (char c : segment)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.'))
+                return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::shared_ptr<const MeshData> MeshLibrary::get(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
     std::shared_ptr<const MeshData> mesh;
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.front() == '.') {
-        log::warning("mesh \"", name, "\": not a model name (a plain file name without folders)");
+    if (!isModelName(name)) {
+        log::warning("mesh \"", name, "\": not a model name (folders and a file name, separated by '/')");
     } else {
         ObjParse parsed = loadObj(dir_ / (std::string(name) + ".obj"));
         if (parsed.mesh) mesh = std::make_shared<const MeshData>(std::move(*parsed.mesh));

@@ -2,9 +2,10 @@
 // Triangle meshes from content/models, read from a small part of the OBJ text format:
 //   v x y z [r g b]      a position, with an optional colour (0..1)
 //   vn x y z             a normal
+//   vt u v [w]           a texture coordinate (w is read past)
 //   f a b c ...          a face of 3 or more corners, each "v", "v/vt", "v//vn" or "v/vt/vn";
 //                        indices from 1, or negative from the end; polygons become a fan
-//   vt, o, g, s, usemtl, mtllib and # comments are read past.
+//   o, g, s, usemtl, mtllib and # comments are read past.
 // Coordinates are taken as they are, in the game's frame (y up, z forward).
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@ struct MeshData {
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;      // one per vertex
     std::vector<Color> colors;      // one per vertex, or empty
+    std::vector<Vec2> uvs;          // one per vertex, or empty (no corner gave one)
     std::vector<std::uint32_t> triangles;  // three vertex indices per triangle
 
     size_t triangleCount() const { return triangles.size() / 3; }
@@ -35,6 +37,10 @@ struct ObjParse {
 
 ObjParse parseObj(std::string_view text, std::string_view sourceName);
 ObjParse loadObj(const std::filesystem::path& file);
+
+// A model name: folders and a file name without ".obj", separated by '/' ("crane/jib"); no
+// segment is empty or starts with '.', so a name never reaches outside the models folder.
+bool isModelName(std::string_view name);
 
 // Meshes by name from one folder (<dir>/<name>.obj), read on first use and kept. A mesh that
 // cannot be read is logged once as a warning and reads as null.

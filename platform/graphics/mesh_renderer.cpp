@@ -60,6 +60,9 @@ RR_REGISTER(Renderer, [](auto& c) {
         FieldCodec<MaterialHandle>::read(v, m);
         r.setSharedMaterial(std::move(m));
     });
+    // The main texture of the object's own material (content/textures/<name>.png), tiled over the
+    // mesh's texture coordinates and tinting what it draws.
+    c.fieldWith("texture", [](Renderer& r, const SceneValue& v) { r.material().texture = v.asString(); });
     // The object's own colour (with alpha): it gets its own copy of the material.
     c.fieldWith("color", [](Renderer& r, const SceneValue& v) {
         Color color;

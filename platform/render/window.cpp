@@ -6,6 +6,10 @@
 #include <unordered_map>
 
 #include <osg/Camera>
+#include <osg/Depth>
+#include <osg/Fog>
+#include <osg/Geode>
+#include <osg/Geometry>
 #include <osg/GraphicsContext>
 #include <osg/Image>
 #include <osg/Notify>
@@ -39,6 +43,41 @@ using namespace detail;
 
 namespace {
 const osg::Vec4 kSky{0.55f, 0.70f, 0.88f, 1};  // a skybox clear draws plain sky
+const osg::Vec4 kHorizon{0.80f, 0.86f, 0.92f, 1};  // ... and under it a gradient down to the haze
+const osg::Vec4 kZenith{0.32f, 0.52f, 0.82f, 1};
+
+// The sky of a skybox clear: a gradient over the whole viewport, from the haze at the bottom to
+// deep blue at the top, drawn before anything else of the pass and behind everything.
+osg::ref_ptr<osg::Camera> skyBackdrop() {
+    osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
+    backdrop->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    backdrop->setRenderOrder(osg::Camera::NESTED_RENDER);
+    backdrop->setClearMask(0);
+    backdrop->setProjectionMatrixAsOrtho2D(0, 1, 0, 1);
+    backdrop->setViewMatrix(osg::Matrix::identity());
+    auto* quad = new osg::Geometry;
+    auto* corners = new osg::Vec3Array;
+    auto* colours = new osg::Vec4Array;
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 0.55f}, {0.f, 0.55f}, {1.f, 1.f}, {0.f, 1.f}}) {
+        corners->push_back({x, y, 0});
+        colours->push_back(y < 0.1f ? kHorizon : y < 0.6f ? kSky : kZenith);
+    }
+    quad->setVertexArray(corners);
+    quad->setColorArray(colours, osg::Array::BIND_PER_VERTEX);
+    auto* order = new osg::DrawElementsUShort(GL_TRIANGLES);
+    for (unsigned short i : {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}) order->push_back(i);
+    quad->addPrimitiveSet(order);
+    auto* geode = new osg::Geode;
+    geode->addDrawable(quad);
+    osg::StateSet* state = geode->getOrCreateStateSet();
+    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    state->setMode(GL_FOG, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+    state->setAttributeAndModes(new osg::Depth(osg::Depth::ALWAYS, 0, 1, false));
+    state->setRenderBinDetails(-100, "RenderBin");
+    backdrop->addChild(geode);
+    return backdrop;
+}
 
 // OSG's messages go to our log.
 struct NotifyToLog : osg::NotifyHandler {
@@ -112,6 +151,7 @@ struct Window::Impl {
     struct CameraPasses {
         std::weak_ptr<const bool> life;
         osg::ref_ptr<osg::Camera> scene;
+        osg::ref_ptr<osg::Camera> sky;  // shown for a skybox clear
         std::unordered_map<const ImageEffect*, EffectSlot> effects;
         unsigned stamp = 0;
     };
@@ -215,7 +255,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
 
     impl->shapes = std::make_unique<ShapeLibrary>(options.contentDir.empty() ? std::filesystem::path() : options.contentDir / "models");
     impl->mirror = std::make_unique<SceneMirror>(*impl->shapes);
-    impl->ui = std::make_unique<UiLayer>();
+    impl->ui = std::make_unique<UiLayer>(options.contentDir);
     impl->toolkitPass = screenPass();
     impl->toolkitPass->addChild(impl->ui->toolkit());
     impl->canvasPass = screenPass();
@@ -382,6 +422,8 @@ Window::Impl::CameraPasses& Window::Impl::passesFor(const Camera& camera) {
         p.scene->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
         p.scene->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
         p.scene->setClearStencil(0);
+        p.sky = skyBackdrop();
+        p.scene->addChild(p.sky);
         p.scene->addChild(mirror->root());
     }
     it->second.stamp = stamp;
@@ -406,6 +448,21 @@ void Window::Impl::configure(osg::Camera& pass, const Camera& c, Vec2 screen, os
     }
     pass.setViewMatrix(viewMatrix(c.transform()));
     GLbitfield depth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    // Under an open sky the distance fades into the haze: fog from a third of the far clip to it.
+    bool open = c.clearMode == ClearMode::Skybox && !c.orthographic;
+    if (open) {
+        auto* fog = new osg::Fog;
+        fog->setMode(osg::Fog::LINEAR);
+        fog->setColor(kHorizon);
+        fog->setStart(farClip * 0.3f);
+        fog->setEnd(farClip);
+        pass.getOrCreateStateSet()->setAttributeAndModes(fog, osg::StateAttribute::ON);
+    } else if (pass.getStateSet()) {
+        pass.getStateSet()->removeAttribute(osg::StateAttribute::FOG);
+        pass.getStateSet()->setMode(GL_FOG, osg::StateAttribute::OFF);
+    }
+    if (pass.getNumChildren() > 0)
+        if (auto* sky = dynamic_cast<osg::Camera*>(pass.getChild(0))) sky->setNodeMask(open ? ~0u : 0u);
     switch (c.clearMode) {
         case ClearMode::Skybox:
             pass.setClearMask(GL_COLOR_BUFFER_BIT | depth);

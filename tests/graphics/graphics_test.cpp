@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 #include "platform/core/registry.h"
@@ -294,6 +296,16 @@ TEST(ObjMeshes, TheCrateLoads) {
     ASSERT_TRUE(tri.mesh) << tri.error;
     EXPECT_TRUE(rr::approx(tri.mesh->normals[0], {0, 0, -1}));
     EXPECT_EQ(tri.mesh->colors[2], (rr::Color{0, 0, 1, 1}));
+    EXPECT_TRUE(tri.mesh->uvs.empty()) << "no corner gave a texture coordinate";
+
+    // Texture coordinates go with their corners: the same position with two of them is two vertices.
+    auto mapped = rr::parseObj("v 0 0 0\nv 0 1 0\nv 1 0 0\nvt 0 0\nvt 0.5 1\nvt 1 0\n"
+                               "f 1/1 2/2 3/3\nf 1/3 3/1 2/2\n", "mapped");
+    ASSERT_TRUE(mapped.mesh) << mapped.error;
+    ASSERT_EQ(mapped.mesh->uvs.size(), mapped.mesh->vertices.size());
+    EXPECT_EQ(mapped.mesh->vertices.size(), 5u);
+    EXPECT_EQ(mapped.mesh->uvs[1].x, 0.5f);
+    EXPECT_EQ(mapped.mesh->uvs[1].y, 1.f);
 }
 
 TEST(ObjMeshes, ParseErrorsNameTheLine) {
@@ -308,6 +320,8 @@ TEST(ObjMeshes, ParseErrorsNameTheLine) {
         {"v 0 zero 0\n", "tri:1: \"zero\" is not a number"},
         {"v 0 0\n", "tri:1: v needs 3 numbers"},
         {"# nothing\nvp 1 2 3\n", "tri:2: unknown statement \"vp\""},
+        {"vt 0\n", "tri:1: vt needs 2 numbers"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/2 2/1 3/1\n", "tri:5: texture coordinate index 2 is out of range"},
         {"v 0 0 0\nf a b c\n", "tri:2: \"a\" is not a vertex index"},
         {"v 0 0 0\n", "tri: no faces"},
         {"", "tri: no faces"},
@@ -319,6 +333,24 @@ TEST(ObjMeshes, ParseErrorsNameTheLine) {
     }
     auto missing = rr::loadObj("/nonexistent/model.obj");
     EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+}
+
+// Models live in folders of the models directory ("crane/jib"); no name reaches outside it.
+TEST(ObjMeshes, ModelNamesStayInsideTheModelsFolder) {
+    for (const char* good : {"wheel", "crane/jib", "world/terrain", "a/b/c-d_e f.2"}) EXPECT_TRUE(rr::isModelName(good)) << good;
+    for (const char* bad : {"", "/etc/passwd", "../secret", "crane/../../x", "crane/", "crane//jib", ".hidden",
+                            "crane\\jib", "c:/x"})
+        EXPECT_FALSE(rr::isModelName(bad)) << bad;
+
+    // A folder name loads the mesh from that folder.
+    auto dir = std::filesystem::temp_directory_path() / "rr_model_names";
+    std::filesystem::create_directories(dir / "box");
+    std::ofstream(dir / "box" / "lid.obj") << "v 0 0 0\nv 0 0 1\nv 1 0 0\nf 1 2 3\n";
+    rr::MeshLibrary library(dir);
+    ASSERT_NE(library.get("box/lid"), nullptr);
+    EXPECT_EQ(library.get("box/lid")->triangleCount(), 1u);
+    EXPECT_EQ(library.get("../box/lid"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -181,6 +181,23 @@ TEST_F(RenderTest, MeshesFromContentAreDrawn) {
     EXPECT_GT(distance(at(frame(), pixelOf(*cam, {-2, 0, 0})), kBackground), 0.3f);
 }
 
+// A material's texture (textures/<name>.png) lies on the mesh by its texture coordinates and tints
+// its colour: the tile's left half black, its right half white.
+TEST_F(RenderTest, AMaterialsTextureLiesOnTheMeshByItsCoordinates) {
+    rr::Camera* cam = mainCamera();
+    rr::MeshRenderer* r = box({0, 0, 0}, Color{0.9f, 0.8f, 0.1f, 1}, "Tile");
+    r->primitive = rr::Primitive::Mesh;
+    r->meshName = "tile";
+    r->material().shader = "Unlit/Color";
+    r->material().texture = "halves";
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0, 0, 0, 1}), 0.15f);
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+    r->material().texture.clear();
+    image = frame();
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+}
+
 TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {
     rr::Camera* cam = mainCamera();
     sun();
@@ -488,6 +505,71 @@ TEST_F(RenderUiTest, TextsAndSpritesDrawStrictlyInTheInterfacesOrder) {
         }
         world.destroy(root);
     }
+}
+
+// A sprite whose name has an icon (sprites/<name>.png, here the pause icon: a plate with two dark
+// bars) shows it tinted by its colour; a name without one stays a plain quad.
+TEST_F(RenderUiTest, SpritesWithAnIconShowItTintedByTheirColour) {
+    const Color tint{1, 0.8f, 0.1f, 1};
+    rr::Object* icon = spriteButton("Icon", {-200, 0}, {200, 200}, tint);
+    icon->getComponent<rr::Sprite>()->spriteName = "pause";
+    rr::Object* plain = spriteButton("Plain", {200, 0}, {200, 200}, tint);
+    plain->getComponent<rr::Sprite>()->spriteName = "no such icon";
+    rr::render::Image image = frame();
+    auto inside = [&](rr::Object* o, float u, float v) {
+        rr::Rect r = *ui.screenRectOf(*o);
+        return at(image, {r.x + r.width * u, r.y + r.height * v});
+    };
+    EXPECT_LT(distance(inside(icon, 0.5f, 0.5f), tint), 0.1f) << "the plate between the bars";
+    EXPECT_GT(distance(inside(icon, 0.365f, 0.5f), tint), 1.0f) << "a bar";
+    EXPECT_LT(distance(inside(plain, 0.365f, 0.5f), tint), 0.05f);
+    EXPECT_LT(distance(inside(plain, 0.5f, 0.5f), tint), 0.05f);
+}
+
+// A block of text (anchored at its top) on a panel breaks its lines before the panel's edge; a
+// caption (anchored in its middle) keeps to one line.
+TEST_F(RenderUiTest, ABlockOfTextWrapsInsideItsPanel) {
+    rr::Object* panel = world.createObject("Panel");
+    auto* sprite = panel->addComponent<rr::Sprite>();
+    sprite->size = {400, 300};
+    sprite->setColor({0.1f, 0.1f, 0.2f, 1});
+    rr::Object* block = world.createObject("Block", panel);
+    block->transform().setLocalPosition({-190, 140, 0});
+    auto* text = block->addComponent<rr::TextMesh>();
+    text->setText("Drive The Tanker To The Fuel Station And Then Take The Oil To The Airport Past The Port");
+    text->fontSize = 36;
+    text->anchor = rr::TextAnchor::UpperLeft;
+    text->setColor(Color::white());
+    text->setDepth(1);
+
+    rr::render::Image image = frame();
+    rr::Rect r = *ui.screenRectOf(*panel);
+    int outside = 0, rowsWithText = 0;
+    for (float y = r.y; y < r.y + r.height; y += 2) {
+        int inRow = 0;
+        for (float x = r.x; x < r.x + r.width + 300 && x < image.width; x += 1) {
+            Color p = at(image, {x, y});
+            if (p.r > 0.8f && p.g > 0.8f && p.b > 0.8f) {
+                if (x > r.x + r.width) ++outside;
+                ++inRow;
+            }
+        }
+        if (inRow > 0) ++rowsWithText;
+    }
+    EXPECT_EQ(outside, 0) << "the text runs past the panel";
+    EXPECT_GT(rowsWithText, 3 * 36 / 2) << "several lines";
+
+    // The same text as a caption: one line, past the panel's edge.
+    text->anchor = rr::TextAnchor::MiddleCenter;
+    block->transform().setLocalPosition({0, 0, 0});
+    image = frame();
+    int beyond = 0;
+    for (float y = r.y; y < r.y + r.height; y += 2)
+        for (float x = r.x + r.width + 2; x < image.width; x += 1) {
+            Color p = at(image, {x, y});
+            if (p.r > 0.8f && p.g > 0.8f && p.b > 0.8f) ++beyond;
+        }
+    EXPECT_GT(beyond, 0);
 }
 
 TEST_F(RenderUiTest, APressAtAButtonReachesTheSameOperationsAsATapByName) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,9 @@
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/graphics/camera.h"
 #include "platform/packages/ads/ad_service.h"
+#include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
@@ -101,7 +104,9 @@ std::optional<Color> meanColour(const Image& image, Rect r) {
 float distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
 
 // The same run in this process, headless: where the interface puts the element after those frames.
-std::optional<Rect> elementRect(const Shot& shot, std::string* why) {
+// `inspect` looks at the world then (before it is gone).
+std::optional<Rect> elementRect(const Shot& shot, std::string* why, int level = 1,
+                                const std::function<void(rr::World&)>& inspect = {}) {
     rr::game::GameManager::recreateForTesting();
     rr::ads::AdServiceConfig adverts;
     adverts.shownSeconds = 2;  // as a scripted window run has them
@@ -110,7 +115,9 @@ std::optional<Rect> elementRect(const Shot& shot, std::string* why) {
     config.contentDir = RR_CONTENT_DIR;  // settings in memory: a first start, like a fresh data folder
     rr::app::Engine engine(config);
     rr::World& world = engine.world();
-    rr::app::applyLaunchOptions(world, {});
+    rr::app::LaunchOptions options;
+    options.level = level;
+    rr::app::applyLaunchOptions(world, options);
     std::vector<rr::SceneError> errors;
     if (!engine.scenes().loadNow(shot.scene, &errors)) {
         *why = errors.empty() ? "the scene did not load" : errors.front().text();
@@ -126,6 +133,7 @@ std::optional<Rect> elementRect(const Shot& shot, std::string* why) {
         player.feed(world.input(), static_cast<unsigned long long>(k));
         world.frame(1.f / 60);
     }
+    if (inspect) inspect(world);
     const rr::Object* object = world.find(shot.element);
     const rr::UiSystem* ui = world.service<rr::UiSystem>();
     std::optional<Rect> rect = object && ui ? ui->screenRectOf(*object) : std::nullopt;
@@ -134,14 +142,16 @@ std::optional<Rect> elementRect(const Shot& shot, std::string* why) {
     return rect;
 }
 
-class SceneShots : public ::testing::TestWithParam<Shot> {
+// A run of the real game per parameter (anything with a `name`), in a folder of its own.
+template <class Param>
+class Shots : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if ((!display || !*display) && rr::render::VirtualDisplay::findServer().empty())
             GTEST_SKIP() << "no display and no Xvfb on the PATH (install xvfb to run the window's screenshot tests)";
         ASSERT_TRUE(std::filesystem::exists(rrtest::gameBinary())) << rrtest::gameBinary() << " is missing";
-        dir = std::filesystem::temp_directory_path() / ("rr-window-" + std::to_string(getpid()) + "-" + GetParam().name);
+        dir = std::filesystem::temp_directory_path() / ("rr-window-" + std::to_string(getpid()) + "-" + this->GetParam().name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         rr::log::setLevel(rr::LogLevel::Error);
@@ -150,29 +160,35 @@ protected:
         rr::log::setLevel(rr::LogLevel::Warning);
         if (dir.empty()) return;
         if (const char* keep = std::getenv("RR_WINDOW_TEST_SHOTS"); keep && *keep)
-            std::filesystem::copy_file(dir / "shot.png", std::filesystem::path(keep) / (std::string(GetParam().name) + ".png"),
+            std::filesystem::copy_file(dir / "shot.png", std::filesystem::path(keep) / (std::string(this->GetParam().name) + ".png"),
                                        std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove_all(dir);
+    }
+    // The real game's picture of that run; nullopt (and a failure) when it makes none.
+    std::optional<Image> shoot(const Shot& shot, int level) {
+        std::filesystem::path png = dir / "shot.png";
+        std::vector<std::string> args{"--screenshot", png.string(), "--frames", std::to_string(shot.frames),
+                                      "--scene", std::to_string(shot.scene), "--level", std::to_string(level),
+                                      "--data-dir", (dir / "data").string()};
+        if (*shot.script) {
+            std::filesystem::path script = dir / "script.txt";
+            std::ofstream(script) << shot.script;
+            args.insert(args.end(), {"--script", script.string()});
+        }
+        rrtest::BinaryRun run = rrtest::runGame(args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("screenshot: " + png.string()), std::string::npos) << run.out;
+        return readPng(png);
     }
     std::filesystem::path dir;
 };
 
+using SceneShots = Shots<Shot>;
+
 TEST_P(SceneShots, ShowTheSceneAndItsInterfaceWhereTheScenePutsIt) {
     const Shot& shot = GetParam();
-    std::filesystem::path png = dir / "shot.png";
-    std::vector<std::string> args{"--screenshot", png.string(), "--frames", std::to_string(shot.frames), "--scene",
-                                  std::to_string(shot.scene), "--level", "1", "--data-dir", (dir / "data").string()};
-    if (*shot.script) {
-        std::filesystem::path script = dir / "script.txt";
-        std::ofstream(script) << shot.script;
-        args.insert(args.end(), {"--script", script.string()});
-    }
-    rrtest::BinaryRun run = rrtest::runGame(args, dir);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("screenshot: " + png.string()), std::string::npos) << run.out;
-
-    std::optional<Image> image = readPng(png);
-    ASSERT_TRUE(image) << "cannot read " << png;
+    std::optional<Image> image = shoot(shot, 1);
+    ASSERT_TRUE(image) << "cannot read the screenshot";
     ASSERT_EQ(image->width, 1280);
     ASSERT_EQ(image->height, 720);
     EXPECT_GT(variance(*image), 200.0) << "the picture is blank";
@@ -210,5 +226,63 @@ TEST_P(SceneShots, ShowTheSceneAndItsInterfaceWhereTheScenePutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneShots, ::testing::ValuesIn(kShots),
                          [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+
+// Where a world point lands on a 1280x720 picture taken by that camera (pixels from the lower left);
+// nullopt behind it.
+std::optional<rr::Vec2> onScreen(const rr::Camera& camera, rr::Vec3 point) {
+    rr::Vec3 v = camera.worldToViewportPoint(point, 1280.f / 720.f);
+    if (v.z <= camera.nearClip) return std::nullopt;
+    return rr::Vec2{v.x * 1280, v.y * 720};
+}
+
+struct MissionShot {
+    const char* name;
+    int level;
+};
+
+void PrintTo(const MissionShot& shot, std::ostream* out) { *out << shot.name; }
+
+using MissionShots = Shots<MissionShot>;
+
+// After the briefing the mission's vehicle stands in the follow camera's view with the world round
+// it: the pixels where it stands differ from those beside it (sky, ground or road), and the picture
+// holds more than the sky.
+TEST_P(MissionShots, ShowTheMissionsVehicleInTheWorld) {
+    const int level = GetParam().level;
+    const Shot shot{"", 2, 90, "0.5 call GamePlay okbtn\n", "PauseBtn"};
+    std::optional<Image> image = shoot(shot, level);
+    ASSERT_TRUE(image);
+    std::optional<rr::Vec2> at;
+    std::string why;
+    elementRect(shot, &why, level, [&](rr::World& world) {
+        const rr::Object* cam = world.find("VehicleMainCamera");
+        const auto* follow = cam ? cam->getComponent<rr::VehicleCamera>() : nullptr;
+        if (!follow || !follow->followed()) return;
+        at = onScreen(*cam->getComponent<rr::Camera>(), follow->followed()->transform().position() + rr::Vec3{0, 1.6f, 0});
+    });
+    ASSERT_TRUE(at) << "the follow camera follows nothing in view";
+    ASSERT_GT(at->x, 100);
+    ASSERT_LT(at->x, 1180);
+    ASSERT_GT(at->y, 100);
+    ASSERT_LT(at->y, 620);
+    std::optional<Color> vehicle = meanColour(*image, {at->x - 12, at->y - 12, 24, 24});
+    ASSERT_TRUE(vehicle);
+    for (float dx : {-220.f, 220.f}) {
+        std::optional<Color> beside = meanColour(*image, {at->x + dx - 12, at->y - 12, 24, 24});
+        ASSERT_TRUE(beside);
+        EXPECT_GT(distance(*vehicle, *beside), 0.12f) << "at " << dx << ": vehicle " << vehicle->r << " " << vehicle->g
+                                                      << " " << vehicle->b << ", beside " << beside->r << " "
+                                                      << beside->g << " " << beside->b;
+    }
+    // The lower half is the world, not sky.
+    std::optional<Color> ground = meanColour(*image, {0, 0, 1280, 200});
+    EXPECT_GT(distance(*ground, Color{0.55f, 0.70f, 0.88f, 1}), 0.2f);
+}
+
+// The missions whose vehicle the follow camera shows.
+const MissionShot kMissions[] = {{"Mission4", 4}, {"Mission5", 5}, {"Mission6", 6}, {"Mission8", 8}, {"Mission10", 10}};
+
+INSTANTIATE_TEST_SUITE_P(Missions, MissionShots, ::testing::ValuesIn(kMissions),
+                         [](const ::testing::TestParamInfo<MissionShot>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,7 +31,10 @@ from types import SimpleNamespace
 
 import missions
 from missions import crane_train
+import world_geometry
+import world_map
 from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
+from places import PLAIN as PLAIN_Y, RAIL, place
 from scenebuild import Scene, rgb
 
 DARK = rgb(0.12, 0.12, 0.14)
@@ -40,8 +43,6 @@ PANEL = rgb(0.10, 0.16, 0.28)
 # Depths of the interface: the world's controls, then the briefing, then dialogs over everything.
 HUD_DEPTH, STORY_DEPTH, DIALOG_DEPTH, FADE_DEPTH = 0, 20, 40, 60
 
-# Ground heights the missions' set-up puts vehicles at: the railway, the refinery terrace.
-RAIL, TERRACE = 12.63405, 81.9
 
 
 # ---- interface helpers ----
@@ -74,70 +75,136 @@ def box(parent, name, position, size, colour, *, collider=True, **options):
     return o
 
 
-def vehicle(parent, name, size, colour, *, position=None, kinematic=False, mass=1500, active=False):
-    """A placeholder for a vehicle that code carries (the train, the flatbed): a box body on four
-    cylinder wheels, with a rigid body, its origin where the wheels meet the ground. Inactive unless
-    asked: the mission's set-up switches on the vehicles it uses."""
+def vehicle(parent, name, size, colour, *, position=None, kinematic=False, mass=1500, active=False, model=None,
+            heading=0):
+    """A vehicle that code carries (the train, the flatbed): its body on four wheels, with a rigid
+    body, its origin where the wheels meet the ground. `model` draws the body (turned by `heading`
+    about y, the model's own wheels included); without one it is a box on cylinders. Inactive
+    unless asked: the mission's set-up switches on the vehicles it uses."""
     width, height, length = size
     car = parent.child(name, position=position, active=active)
     car.component("Rigidbody", mass=mass, isKinematic=kinematic)
     car.component("BoxCollider", center=(0, 0.5 + height / 2, 0), size=size)
-    body = car.child("Body", position=(0, 0.5 + height / 2, 0), scale=size)
-    body.component("MeshRenderer", primitive="box", color=colour)
+    if model:
+        car.child("Body", rotation=(0, heading, 0)).component("MeshRenderer", meshName=model)
+    else:
+        body = car.child("Body", position=(0, 0.5 + height / 2, 0), scale=size)
+        body.component("MeshRenderer", primitive="box", color=colour)
     for wheel_name, x, z in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
         wheel = car.child(wheel_name, position=(x * width / 2, 0.5, z * (length / 2 - 1)),
                           rotation=(0, 0, 90), scale=(1, 0.2, 1))
-        wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
+        if not model:
+            wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
     return car
 
 
 def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine, brake, top_speed,
-                 reverse_speed, steer=30, radius=0.5):
+                 reverse_speed, steer=30, radius=0.5, active=False, tag=None, model=None, parts=()):
     """A vehicle the player drives: a rigid body on four ray-cast wheels, the front pair steering and
     the rear pair driving. Its origin is where the tyres meet the road. The collider is the body
     only, above the axles and narrower than the track, so nothing but the wheel rays touches the
     road. Forces scale with the mass (about 2 m/s² of pull and 5 m/s² of braking); the centre of
-    mass sits low, as a loaded chassis's does. Inactive until the mission's set-up switches it on."""
+    mass sits low, as a loaded chassis's does. `model` draws the body (origin on the ground) and
+    `parts` adds named children drawn by their own models: (name, model, position). The wheels are
+    the shared wheel model, turned and steered by the controller. Inactive until the mission's
+    set-up switches it on."""
     width, height, length = size
     floor = radius + 0.15  # the body's underside
     body_size = (width - 0.5, height, length)
-    car = parent.child(name, position=position, rotation=(0, heading, 0), active=False)
+    car = parent.child(name, position=position, rotation=(0, heading, 0), active=active, tag=tag)
     car.component("Rigidbody", mass=mass, isKinematic=False, centerOfMass=(0, floor + 0.4, 0))
     car.component("BoxCollider", center=(0, floor + height / 2, 0), size=body_size)
-    body = car.child("Body", position=(0, floor + height / 2, 0), scale=body_size)
-    body.component("MeshRenderer", primitive="box", color=colour)
-    # The cab's windscreen shows which way is forward.
-    glass = car.child("Windscreen", position=(0, floor + height * 0.75, length / 2 + 0.01),
-                      scale=(width - 0.8, height * 0.35, 0.02))
-    glass.component("MeshRenderer", primitive="box", color=rgb(0.55, 0.75, 0.90))
+    if model:
+        car.child("Body").component("MeshRenderer", meshName=model)
+        car.child("Windscreen", position=(0, floor + height * 0.75, length / 2))
+    else:
+        body = car.child("Body", position=(0, floor + height / 2, 0), scale=body_size)
+        body.component("MeshRenderer", primitive="box", color=colour)
+        # The cab's windscreen shows which way is forward.
+        glass = car.child("Windscreen", position=(0, floor + height * 0.75, length / 2 + 0.01),
+                          scale=(width - 0.8, height * 0.35, 0.02))
+        glass.component("MeshRenderer", primitive="box", color=rgb(0.55, 0.75, 0.90))
+    for part_name, part_model, at in parts:
+        car.child(part_name, position=at).component("MeshRenderer", meshName=part_model)
     axle = length / 2 - radius - 0.5
     wheels = []
     for wheel_name, x, z in (("WheelFL", -1, 1), ("WheelFR", 1, 1), ("WheelRL", -1, -1), ("WheelRR", 1, -1)):
-        wheel = car.child(wheel_name, position=(x * (width / 2 - 0.1), radius, z * axle),
-                          rotation=(0, 0, 90), scale=(2 * radius, 0.15, 2 * radius))
-        wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
+        if model:
+            # the wheel model: radius 0.5, its axle along x
+            wheel = car.child(wheel_name, position=(x * (width / 2 - 0.25), radius, z * axle),
+                              scale=(radius / 0.5, radius / 0.5, radius / 0.5))
+            wheel.component("MeshRenderer", meshName="wheel")
+        else:
+            wheel = car.child(wheel_name, position=(x * (width / 2 - 0.1), radius, z * axle),
+                              rotation=(0, 0, 90), scale=(2 * radius, 0.15, 2 * radius))
+            wheel.component("MeshRenderer", primitive="cylinder", color=DARK)
         wheels.append({"wheel": wheel, "radius": radius, "front": z > 0, "drive": z < 0})
     car.component("VehicleController", wheels=wheels, maxEngineForce=engine, maxBrakeForce=brake,
                   maxSteerAngle=steer, topSpeed=top_speed, topReverseSpeed=reverse_speed)
     return car
 
 
-def pad(parent, name, spot, top, heading, *, length=30, width=20):
-    """Flat ground at height `top` for a vehicle that a mission puts at `spot` (x, z) facing
-    `heading`, with two thirds of the pad ahead of it and a ramp down to the plain beyond."""
-    yaw = math.radians(heading)
-    forward = (math.sin(yaw), math.cos(yaw))
-    at = lambda f, y: (spot[0] + forward[0] * f, y, spot[1] + forward[1] * f)  # noqa: E731
-    box(parent, name, at(length / 6, (top - 1) / 2), (width, top + 1, length), rgb(0.42, 0.42, 0.44),
-        rotation=(0, heading, 0))
-    run = 8 * top  # a 1 in 8 slope
-    slope = math.degrees(math.atan2(top, run))
-    thick = 1
-    edge = length / 6 + length / 2
-    lift = math.radians(slope)
-    box(parent, name + " Ramp",
-        at(edge + run / 2 - thick / 2 * math.sin(lift), top / 2 - thick / 2 * math.cos(lift)),
-        (width, thick, math.hypot(run, top)), rgb(0.42, 0.42, 0.44), rotation=(slope, heading, 0))
+def world(scene):
+    """The ground and everything that stands on it, from the map (world_map.py): one static
+    collider for all of it, and the drawn meshes, a batch of everything for each tile of the map."""
+    ground = scene.object("Ground")
+    vertices, triangles = world_geometry.collider()
+    ground.child("World Collider").component("MeshCollider", vertices=vertices, triangles=triangles)
+    tiles = ground.child("Tiles")
+    for model in world_geometry.drawn_meshes():
+        if model.startswith("world/tile_"):
+            # The window's shadows fall on the plane y = 0, under the land: it neither casts nor
+            # takes them (each would cost another pass over it).
+            tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
+                                                         receiveShadows=False, texture="ground_detail")
+    sea = ground.child("Sea")
+    sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
+    return ground
+
+
+TRAFFIC_COLOURS = [rgb(0.85, 0.20, 0.15), rgb(0.15, 0.35, 0.75), rgb(0.92, 0.92, 0.90), rgb(0.20, 0.55, 0.30),
+                   rgb(0.95, 0.75, 0.15)]
+
+
+def traffic(scene):
+    """Cars driving the city's loops on their right-hand lane, each an AiDriver on the loop's
+    waypoints, starting spread along it; and the centre line of the terrace road as waypoints,
+    for whatever drives it on its own. The loops keep off every mission's start place."""
+    group = scene.object("Traffic")
+    routes = group.child("Waypoints")
+    # Each car costs about as much of a headless frame as the player's vehicle does: two keep the
+    # city alive without doubling the frame.
+    cars_per_loop = {"City Loop": 2, "Market Loop": 0}
+    n = 0
+    for name, points in world_map.road_loops().items():
+        holder = routes.child(name)
+        waypoints = [holder.child(f"W{i}", position=p) for i, p in enumerate(points)]
+        count = cars_per_loop[name]
+        for k in range(count):
+            i = k * len(points) // count
+            ahead = points[(i + 1) % len(points)]
+            heading = math.degrees(math.atan2(ahead[0] - points[i][0], ahead[2] - points[i][2]))
+            car = road_vehicle(group, f"Traffic Car {n + 1}", points[i], round(heading, 3), (1.8, 1.4, 4.2),
+                               TRAFFIC_COLOURS[n % len(TRAFFIC_COLOURS)], mass=1200, engine=2400, brake=6000,
+                               top_speed=50, reverse_speed=10, radius=0.33, active=True, tag="TrafficCar",
+                               model="car/body")
+            car.component("AiDriver", waypoints=waypoints[i + 1:] + waypoints[:i + 1], targetSpeed=30,
+                          reachDistance=5, loop=True)
+            n += 1
+    terrace = routes.child("Terrace Road")
+    for i, (x, y, z, _) in enumerate(world_map.road_path(world_map.ROADS_BY_NAME["Terrace Road"], 15.0)):
+        terrace.child(f"W{i}", position=(round(x, 3), round(y, 3), round(z, 3)))
+    return group
+
+
+def on_ground(x, z, lift=0.0):
+    """(x, y, z) on the land at (x, z), `lift` above it."""
+    return (x, world_map.ground_height(x, z) + lift, z)
+
+
+def at_place(name, lift=0.0):
+    x, y, z = place(name).position
+    return (x, y + lift, z)
 
 
 def camera(scene, name, position, rotation, *, active=True, tag=None, depth=1, **fields):
@@ -151,22 +218,7 @@ def build():
 
     # ---- the world ----
     sun(scene)
-    ground = scene.object("Ground")
-    # The plain's collider is its top face as two triangles: rays (the wheels) meet triangles
-    # exactly, where a box this large answers them a few centimetres off.
-    plain = box(ground, "Plain", (0, -5, 450), (2000, 10, 2000), rgb(0.36, 0.52, 0.30), collider=False)
-    plain.component("MeshCollider", vertices=[(-0.5, 0.5, -0.5), (-0.5, 0.5, 0.5), (0.5, 0.5, 0.5), (0.5, 0.5, -0.5)],
-                    triangles=[0, 1, 2, 0, 2, 3])
-    # Where the missions put their vehicles the ground stands at the height they are put at: the rail
-    # beds of the train missions (both ends of the line), the truck pads of missions 4, 6 and 10 and
-    # the refinery terrace of missions 7 and 8, with the crane's plinth on it.
-    box(ground, "Rail Bed East", (418, (RAIL - 1) / 2, 40), (70, RAIL + 1, 40), rgb(0.50, 0.45, 0.40))
-    box(ground, "Rail Bed West", (-702, (RAIL - 1) / 2, 32), (44, RAIL + 1, 48), rgb(0.50, 0.45, 0.40))
-    pad(ground, "Depot Pad", (69.75, 75.4), 1.6, 180)
-    pad(ground, "Highway Pad", (-302.45, 434.4), 3.42, 90)
-    box(ground, "Refinery Terrace", (790, (TERRACE - 1) / 2, 840), (80, TERRACE + 1, 80), rgb(0.55, 0.53, 0.50))
-    box(ground, "Crane Plinth", (801.5, (92 - 1) / 2, 840.7), (8, 93, 8), rgb(0.50, 0.50, 0.52))
-
+    ground = world(scene)
     vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
                             fieldOfView=60, farClip=2000)
     # No target: it follows whichever vehicle the player drives.
@@ -174,11 +226,12 @@ def build():
                              lookAtOffset=(0, 1.5, 0))
     vehicle_camera.component("AudioListener").component("CamsHandler")
     camera(scene, "M_Camera", (0, 2, -6), (10, 0, 0), depth=0, enabled=False)
+    # The picture-in-picture views of the truck see only what is near it.
     tanker_camera = camera(scene, "TankerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
-                           viewport=(0.02, 0.6, 0.24, 0.3))
+                           viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
     trailer_camera = camera(scene, "TrailerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
-                            viewport=(0.02, 0.6, 0.24, 0.3))
-    cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (60, 8, 40), (-40, 10, 200),
+                            viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
+    cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (90, 8, 90), (-40, 10, 200),
                        (-290, 8, 410), (780, 90, 800)]
     for n, spot in enumerate(cut_scene_spots, 1):
         camera(scene, f"CameraLevel{n}", spot, (15, 0, 0), depth=1).component("CamsHandler")
@@ -189,28 +242,37 @@ def build():
     cars = [
         crane_train.locomotive(vehicles),
         crane_train.tanker_wagons(vehicles),
-        vehicle(vehicles, "City Wagons", (3, 3, 14), rgb(0.70, 0.70, 0.72), position=(-714.5, RAIL, 18.425),
-                kinematic=True, mass=15000),
-        road_vehicle(vehicles, "Trailer Truck", (-700, 0, 100), 0, (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
-                     mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15),
+        vehicle(vehicles, "City Wagons", (14, 3, 3), rgb(0.70, 0.70, 0.72), position=(-730.5, RAIL, 32.425),
+                kinematic=True, mass=15000, model="train/wagon", heading=90),
+        road_vehicle(vehicles, "Trailer Truck", at_place("Crane Trailer Bay"), place("Crane Trailer Bay").heading,
+                     (2.6, 3, 10), rgb(0.80, 0.25, 0.20),
+                     mass=6000, engine=12000, brake=30000, top_speed=80, reverse_speed=15, model="truck/tractor"),
         crane_train.tower_crane(vehicles),
         road_vehicle(vehicles, "Model_Truck", (69.75, 1.6, 75.4), 180, (2.6, 3.2, 9), rgb(0.90, 0.90, 0.92),
-                     mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18),
-        road_vehicle(vehicles, "Forklift", (-40, 0, 225), 0, (1.6, 2, 3), rgb(0.95, 0.55, 0.10), radius=0.35,
-                     mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40),
+                     mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18, model="truck/tractor",
+                     parts=[("Tank", "truck/tank", (0, 1.15, -1.3))]),
+        road_vehicle(vehicles, "Forklift", at_place("Barrel Yard"), place("Barrel Yard").heading, (1.6, 2, 3),
+                     rgb(0.95, 0.55, 0.10), radius=0.35,
+                     mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40,
+                     model="forklift/body"),
     ]
 
     props = scene.object("Props")
     things = [
-        box(props, "Road Barrier", (-300, 0.6, 470), (8, 1.2, 0.5), RED),
-        box(props, "Detour Sign", (-296, 1.5, 460), (2, 3, 0.2), rgb(0.95, 0.85, 0.10), active=False),
-        box(props, "City Oil Drums", (-720, 0.8, 120), (3, 1.6, 3), rgb(0.15, 0.35, 0.70), active=False),
-        box(props, "Tycoon Tanker Stand", (-730, 1, 140), (6, 2, 6), rgb(0.40, 0.40, 0.45), active=False),
-        box(props, "Fuel Pump", (400, 1, 160), (1, 2, 1), rgb(0.90, 0.15, 0.15), active=False),
-        box(props, "Station Canopy", (400, 5, 160), (12, 0.4, 8), WHITE, collider=False, active=False),
+        box(props, "Road Barrier", on_ground(-300, 470, 0.6), (8, 1.2, 0.5), RED),
+        box(props, "Detour Sign", on_ground(-296, 460, 1.5), (2, 3, 0.2), rgb(0.95, 0.85, 0.10), active=False),
+        # mission 2's goods by the tycoon's place
+        box(props, "City Oil Drums", on_ground(-455, -20, 0.8), (3, 1.6, 3), rgb(0.15, 0.35, 0.70), active=False),
+        box(props, "Tycoon Tanker Stand", on_ground(-500, -22, 1), (6, 2, 6), rgb(0.40, 0.40, 0.45), active=False),
+        # missions 1 and 9: the filling station's pump beside the main line, its canopy over it
+        box(props, "Fuel Pump", (-689.83, RAIL + 1, 53.5), (1, 2, 1), rgb(0.90, 0.15, 0.15), active=False),
+        box(props, "Station Canopy", (-689.83, RAIL + 7.6, 47.97), (12, 0.4, 8), WHITE, collider=False,
+            active=False),
     ]
 
-    position = scene.object("Position", position=(0, 2, 0))
+    traffic(scene)
+
+    position = scene.object("Position", position=on_ground(0, 0, 1))
     position.component("Rigidbody", mass=500, isKinematic=True).component("BoxCollider", size=(2, 2, 2))
 
     minimap = scene.object("MiniMap", position=(0, 120, 0), rotation=(90, 0, 0), active=False)
@@ -219,7 +281,9 @@ def build():
                       viewport=(0.78, 0.6, 0.2, 0.36), clearMode="solidColor")
     markers = scene.object("MapMarkers")
     mapicon = []
-    for n, spot in enumerate([(60, 1, 300), (-40, 1, 250), (-320, 1, 600), (500, 1, 700), (-600, 1, 900)]):
+    # The missions' goals: 4's oil rail, 5's market, 6's mechanic shop, 8's warehouse, 10's first stop.
+    goals = ["Oil Rail", "Market", "Mechanic Shop", "Warehouse", "Highway Fuel Station"]
+    for n, spot in enumerate(at_place(name, 1) for name in goals):
         marker = markers.child(f"Marker{n}", position=spot, active=False)
         marker.component("MinimapIcon", color=rgb(1, 0.8, 0.1), size=2, iconName="marker")
         mapicon.append(marker)
@@ -227,7 +291,7 @@ def build():
     levels = {}
     for n in range(1, 18):
         group = levels[n] = scene.object(f"Level{n}")
-        goal = group.child("Destination", position=(100 + 20 * n, 0, 200 + 30 * n))
+        goal = group.child("Destination", position=on_ground(100 + 20 * n, 200 + 30 * n))
         goal.component("NavTarget")
         goal.child("Marker", scale=(6, 0.1, 6)).component("MeshRenderer", primitive="cylinder",
                                                          color=rgb(0.2, 0.9, 0.3, 0.5))
@@ -238,12 +302,12 @@ def build():
             label.component("TextLabel", text="", fontSize=10, characterSize=0.1)
             label.component("MissionTextDisplay", playerCamera=vehicle_camera, positionOffset=(0, 6, 0))
 
-    cycle = scene.object("Ice cream Cycle With Baby", position=(380, 0, 40))
+    cycle = scene.object("Ice cream Cycle With Baby", position=on_ground(380, 75))
     cycle.component("Animation", clip="Ride", playAutomatically=False, clips=[
-        ["Ride", 4, "once", [["", "position", [0, 380, 0, 40], [4, 392, 0, 40]]]]])
+        ["Ride", 4, "once", [["", "position", [0, 380, PLAIN_Y, 75], [4, 392, PLAIN_Y, 75]]]]])
     box(cycle, "Cart", (0, 1, 0), (1.2, 1, 2), rgb(1, 0.85, 0.9), collider=False)
     box(cycle, "Rider", (0, 2.1, -0.5), (0.5, 1.2, 0.5), rgb(0.3, 0.5, 0.9), collider=False)
-    milk = scene.object("Milk Animation", position=(-280, 0, 420))
+    milk = scene.object("Milk Animation", position=on_ground(-280, 420))
     milk.component("Animation", clip="Pour", playAutomatically=False, clips=[
         ["Pour", 6.5, "once", [["Can", "rotation", [0, 0, 0, 0], [3, 0, 0, 80], [6.5, 0, 0, 0]]]]])
     box(milk, "Can", (0, 1, 0), (0.8, 1.4, 0.8), WHITE, collider=False)

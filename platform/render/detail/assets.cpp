@@ -1,5 +1,7 @@
 #include "platform/render/detail/assets.h"
 
+#include <osgDB/ReadFile>
+
 #include <cstdlib>
 
 #include <osg/Shape>
@@ -81,7 +83,31 @@ osgText::Font* interfaceFont() {
     return font.get();
 }
 
-ShapeLibrary::ShapeLibrary(std::filesystem::path modelsDir) {
+osg::Texture2D* TextureLibrary::get(const std::string& name) {
+    if (dir_.empty() || name.empty()) return nullptr;
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return it->second.get();
+    osg::ref_ptr<osg::Texture2D> texture;
+    std::filesystem::path file = dir_ / (name + ".png");
+    std::error_code error;
+    if (isModelName(name) && std::filesystem::is_regular_file(file, error)) {
+        if (osg::ref_ptr<osg::Image> image = osgDB::readImageFile(file.string())) {
+            texture = new osg::Texture2D(image);
+            texture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_LINEAR);
+            texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
+            auto wrap = repeat_ ? osg::Texture::REPEAT : osg::Texture::CLAMP_TO_EDGE;
+            texture->setWrap(osg::Texture::WRAP_S, wrap);
+            texture->setWrap(osg::Texture::WRAP_T, wrap);
+        } else {
+            log::warning("render: texture ", file.string(), " cannot be read");
+        }
+    }
+    cache_[name] = texture;
+    return texture.get();
+}
+
+ShapeLibrary::ShapeLibrary(std::filesystem::path modelsDir)
+    : textures_(modelsDir.empty() ? std::filesystem::path() : modelsDir.parent_path() / "textures", true) {
     if (!modelsDir.empty()) library_ = std::make_unique<MeshLibrary>(std::move(modelsDir));
 }
 
@@ -100,6 +126,11 @@ osg::Geometry* ShapeLibrary::geometry(Primitive p, const std::string& meshName) 
                 n->push_back(i < mesh->normals.size() ? toOsg(mesh->normals[i]) : osg::Vec3(0, 1, 0));
             g->setVertexArray(v);
             g->setNormalArray(n, osg::Array::BIND_PER_VERTEX);
+            if (mesh->uvs.size() == mesh->vertices.size()) {
+                osg::ref_ptr<osg::Vec2Array> t = new osg::Vec2Array;
+                for (Vec2 uv : mesh->uvs) t->push_back({uv.x, uv.y});
+                g->setTexCoordArray(0, t, osg::Array::BIND_PER_VERTEX);
+            }
             if (mesh->colors.size() == mesh->vertices.size()) {
                 osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
                 for (const Color& col : mesh->colors) c->push_back({col.r, col.g, col.b, col.a});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <osg/Geometry>
+#include <osg/Texture2D>
 #include <osg/ref_ptr>
 #include <osgText/Font>
 #include <osgText/Text>
@@ -24,6 +25,20 @@ osgText::Text::AlignmentType textAlignment(TextAnchor anchor);
 // loads.
 osgText::Font* interfaceFont();
 
+// Textures by name: <directory>/<name>.png, read on first use and kept; a name with no such file
+// (or no safe name) has none. `repeat`: tiled over texture coordinates beyond 0..1 (a surface's
+// detail); else clamped (an icon).
+class TextureLibrary {
+public:
+    TextureLibrary(std::filesystem::path directory, bool repeat) : dir_(std::move(directory)), repeat_(repeat) {}
+    osg::Texture2D* get(const std::string& name);
+
+private:
+    std::filesystem::path dir_;
+    bool repeat_;
+    std::map<std::string, osg::ref_ptr<osg::Texture2D>> cache_;
+};
+
 class ShapeLibrary {
 public:
     explicit ShapeLibrary(std::filesystem::path modelsDir);
@@ -34,11 +49,14 @@ public:
     static bool closed(Primitive primitive) { return primitive != Primitive::Plane && primitive != Primitive::Quad && primitive != Primitive::Mesh; }
     // Whether the mesh's own vertex colours are drawn.
     bool hasVertexColors(const std::string& meshName);
+    // A material's main texture: <contentDir>/textures/<name>.png, tiled; null when there is none.
+    osg::Texture2D* texture(const std::string& name) { return textures_.get(name); }
 
 private:
     std::map<Primitive, osg::ref_ptr<osg::Geometry>> primitives_;
     std::map<std::string, osg::ref_ptr<osg::Geometry>> meshes_;
     std::unique_ptr<MeshLibrary> library_;
+    TextureLibrary textures_;
 };
 
 }  // namespace rr::render::detail

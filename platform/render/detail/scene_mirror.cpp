@@ -336,6 +336,11 @@ void SceneMirror::updateMesh(MeshRenderer& r) {
             }
         }
     }
+    if (m.texture != e.texture || fresh) {
+        e.texture = m.texture;
+        if (osg::Texture2D* t = shapes_.texture(m.texture)) e.state->setTextureAttributeAndModes(0, t, osg::StateAttribute::ON);
+        else e.state->setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::OFF);
+    }
     bool lit = m.shader.find("Unlit") == std::string::npos;
     if (lit != e.lit || fresh) {
         e.lit = lit;

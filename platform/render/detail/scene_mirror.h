@@ -67,6 +67,7 @@ private:
         Color color{-1, -1, -1, -1};
         bool lit = true;
         bool vertexColors = false;
+        std::string texture;   // the material's main texture shown
         int cull = -1;         // 0 none, 1 back, 2 front
         bool receiver = true;
         float top = 0;         // highest world y of its bounding box, for shadows

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <osg/BlendFunc>
+#include <osg/TexEnv>
 
 #include "platform/packages/ads/ad_service.h"
 #include "platform/render/detail/assets.h"
@@ -47,9 +48,10 @@ bool horizontal(SlideDirection d) { return d == SlideDirection::LeftToRight || d
 
 Shapes::Shapes()
     : geometry_(new osg::Geometry), vertices_(new osg::Vec3Array), colors_(new osg::Vec4Array),
-      draw_(new osg::DrawArrays(GL_TRIANGLES, 0, 0)) {
+      uvs_(new osg::Vec2Array), draw_(new osg::DrawArrays(GL_TRIANGLES, 0, 0)) {
     geometry_->setVertexArray(vertices_);
     geometry_->setColorArray(colors_, osg::Array::BIND_PER_VERTEX);
+    geometry_->setTexCoordArray(0, uvs_, osg::Array::BIND_PER_VERTEX);
     geometry_->addPrimitiveSet(draw_);
     geometry_->setUseDisplayList(false);
     geometry_->setUseVertexBufferObjects(true);
@@ -60,22 +62,41 @@ Shapes::Shapes()
 void Shapes::begin() {
     vertices_->clear();
     colors_->clear();
+    uvs_->clear();
 }
 
-void Shapes::quad(const Vec2 (&p)[4], Color c) {
+void Shapes::quad(const Vec2 (&p)[4], Color c, Rect uv) {
     if (c.a <= 0) return;
     const int order[6] = {0, 1, 2, 0, 2, 3};
+    const osg::Vec2 corners[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
+                                  {uv.x, uv.y + uv.height}};
     for (int i : order) {
         vertices_->push_back({p[i].x, p[i].y, 0});
         colors_->push_back({c.r, c.g, c.b, c.a});
+        uvs_->push_back(corners[i]);
     }
 }
 
-void Shapes::quad(Rect r, Color c) {
+void Shapes::quad(Rect r, Color c, Rect uv) {
     if (r.width <= 0 || r.height <= 0) return;
     Vec2 p[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    quad(p, c);
+    quad(p, c, uv);
 }
+
+void Shapes::setIcon(osg::Texture2D* icon) {
+    if (icon == icon_) return;
+    icon_ = icon;
+    osg::StateSet* state = geometry_->getOrCreateStateSet();
+    if (icon) {
+        state->setTextureAttributeAndModes(0, icon, osg::StateAttribute::ON);
+        state->setTextureAttribute(0, new osg::TexEnv(osg::TexEnv::MODULATE));
+    } else {
+        state->removeTextureAttribute(0, osg::StateAttribute::TEXTURE);
+        state->setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::OFF);
+    }
+}
+
+
 
 void Shapes::frame(Rect r, float w, Color c) {
     w = std::min({w, r.width / 2, r.height / 2});
@@ -114,6 +135,29 @@ ScreenText::ScreenText() : text_(new osgText::Text) {
     // The interface draws without depth: the second pass that writes a text's depth is wasted.
     text_->setEnableDepthWrites(false);
 }
+
+// A text anchored at its top is a block of text (a briefing, a message): its lines break before
+// the edge of the nearest panel (sprite) it lies on, with a small margin. Other texts (captions,
+// labels) keep to one line. 0: no wrapping.
+namespace {
+float wrapInsidePanel(const UiSystem& ui, const Object& o, float x, TextAnchor anchor) {
+    if (anchor != TextAnchor::UpperLeft && anchor != TextAnchor::UpperCenter && anchor != TextAnchor::UpperRight) return 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) {
+        const auto* panel = p->getComponent<Sprite>();
+        if (!panel) continue;
+        Rect local = panel->drawnLocalRect();
+        Vec2 a = ui.worldToScreen(p->transform().transformPoint({local.x, local.y, 0}));
+        Vec2 b = ui.worldToScreen(p->transform().transformPoint({local.x + local.width, local.y + local.height, 0}));
+        float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        float margin = (right - left) * 0.04f;
+        float room = anchor == TextAnchor::UpperLeft    ? right - margin - x
+                     : anchor == TextAnchor::UpperRight ? x - left - margin
+                                                        : 2 * (std::min(x - left, right - x) - margin);
+        return std::max(room, 1.f);
+    }
+    return 0;
+}
+}  // namespace
 
 void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor, float wrap) {
     if (text != shown_) {
@@ -165,7 +209,9 @@ void drawInNodeOrder(osg::Node& root) {
 
 // ---- UiLayer ----
 
-UiLayer::UiLayer() : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group) {
+UiLayer::UiLayer(const std::filesystem::path& contentDir)
+    : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group),
+      icons_(contentDir.empty() ? std::filesystem::path() : contentDir / "sprites", false) {
     for (osg::Group* g : {toolkit_.get(), canvases_.get(), overlay_.get()}) drawInNodeOrder(*g);
     helpNode_ = new osg::Group;
     helpNode_->addChild(helpShapes_.geometry());
@@ -253,11 +299,13 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         for (int i = 0; i < 4; ++i) corners[i] = ui.worldToScreen(t.transformPoint({at[i].x, at[i].y, 0}));
         Color c = sprite->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
-        if (local.width > 0 && local.height > 0) s.quad(corners, c);
+        osg::Texture2D* icon = icons_.get(sprite->spriteName);
+        s.setIcon(icon);
+        if (local.width > 0 && local.height > 0) s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
     } else if (auto* mesh = dynamic_cast<const TextMesh*>(el)) {
         float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize * std::fabs(o.transform().lossyScale().y) *
                        ui.spritePixelsPerUnit();
-        text().set(mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor);
+        text().set(mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor, wrapInsidePanel(ui, o, r.x, mesh->anchor));
     } else if (auto* label = dynamic_cast<const UiText*>(el)) {
         Vec2 f = anchorFraction(label->alignment);
         text().set(label->text(), {r.x + r.width * f.x, r.y + r.height * f.y}, static_cast<float>(label->fontSize) * canvasScale,
@@ -266,16 +314,19 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         Color c = image->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
         float fill = image->fillAmount();
+        // An icon shows on straight fills; a radial fill stays a plain shape.
+        osg::Texture2D* icon = image->fillMethod == FillMethod::Radial360 ? nullptr : icons_.get(image->spriteName);
+        s.setIcon(icon);
         switch (image->fillMethod) {
             case FillMethod::Horizontal:
                 s.quad(image->fillOrigin == 1 ? Rect{r.x + r.width * (1 - fill), r.y, r.width * fill, r.height}
                                               : Rect{r.x, r.y, r.width * fill, r.height},
-                       c);
+                       c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1});
                 break;
             case FillMethod::Vertical:
                 s.quad(image->fillOrigin == 1 ? Rect{r.x, r.y + r.height * (1 - fill), r.width, r.height * fill}
                                               : Rect{r.x, r.y, r.width, r.height * fill},
-                       c);
+                       c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{0, 1 - fill, 1, fill} : Rect{0, 0, 1, fill});
                 break;
             case FillMethod::Radial360: {
                 if (fill >= 0.999f) {

@@ -2,12 +2,17 @@
 // The interface as OSG nodes in screen pixels (origin lower left): the 2D toolkit elements, the
 // canvases, and the window's own overlays (help, advert panel, banner). One node per element,
 // made once; each frame only fills in places, colours and texts. Render-internal.
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <osg/Geometry>
+#include <osg/Texture2D>
+
+#include "platform/render/detail/assets.h"
 #include <osg/Group>
 #include <osg/ref_ptr>
 #include <osgText/Text>
@@ -17,24 +22,30 @@
 
 namespace rr::render::detail {
 
-// Coloured triangles in one geometry, refilled in place.
+// Coloured triangles in one geometry, refilled in place; with an icon, quads show the part `uv`
+// (0..1 from its lower left) of it, tinted by their colour.
 class Shapes {
 public:
     Shapes();
     osg::Geometry* geometry() { return geometry_.get(); }
     void begin();
-    void quad(Rect r, Color c);
-    void quad(const Vec2 (&corners)[4], Color c);  // lower left, lower right, upper right, upper left
+    void quad(Rect r, Color c, Rect uv = {});
+    void quad(const Vec2 (&corners)[4], Color c, Rect uv = {});  // lower left, lower right, upper right, upper left
     void frame(Rect r, float width, Color c);       // an outline inside the rectangle
     void fan(Vec2 centre, const std::vector<Vec2>& rim, Color c);
     void end();
+    void setIcon(osg::Texture2D* icon);  // null: plain colour
 
 private:
     osg::ref_ptr<osg::Geometry> geometry_;
     osg::ref_ptr<osg::Vec3Array> vertices_;
     osg::ref_ptr<osg::Vec4Array> colors_;
+    osg::ref_ptr<osg::Vec2Array> uvs_;
     osg::ref_ptr<osg::DrawArrays> draw_;
+    osg::Texture2D* icon_ = nullptr;
 };
+
+
 
 // A text in screen pixels that only re-lays itself out when something changed.
 class ScreenText {
@@ -60,7 +71,8 @@ void drawInNodeOrder(osg::Node& root);
 
 class UiLayer {
 public:
-    UiLayer();
+    // `contentDir`: where the icons come from (<contentDir>/sprites); empty: none.
+    explicit UiLayer(const std::filesystem::path& contentDir = {});
     ~UiLayer();
 
     osg::Group* toolkit() { return toolkit_.get(); }
@@ -87,6 +99,7 @@ private:
     osg::ref_ptr<osg::Group> toolkit_, canvases_, overlay_;
     std::unordered_map<const UiElement*, Element> elements_;
     unsigned stamp_ = 0;
+    TextureLibrary icons_;
 
     // The window's own overlays.
     osg::ref_ptr<osg::Group> helpNode_, advertNode_, bannerNode_;
