@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/packages/navigation/guidance.h"
+#include "platform/packages/navigation/nav_obstacle.h"
 #include "platform/packages/navigation/nav_mesh.h"
 #include "platform/packages/vehicle/vehicle_canvas.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
@@ -69,13 +70,25 @@ struct GoalShape {
     bool elongated() const { return volume && length >= 6 && length > 1.5f * width; }
 };
 
+constexpr float kGoalVolumeReach = 40;  // metres from the published point
+
 GoalShape goalShape(World& world, const GuidanceGoal& goal, Vec3 at) {
     GoalShape shape;
     shape.centre = goal.position;
     Object* o = world.find(goal.name);
     if (!o) return shape;
+    // The volume the arrow points at: of the goal's trigger volumes the one nearest the point it
+    // published, and only one about there (a group pivot holds hazards and pickups too), never a
+    // hazard a player keeps off.
+    Collider* nearest = nullptr;
+    float nearestDistance = kGoalVolumeReach * kGoalVolumeReach;
     for (Collider* c : o->getComponentsInChildren<Collider>()) {
-        if (!c->isActiveAndEnabled() || !c->isTrigger()) continue;
+        if (!c->isActiveAndEnabled() || !c->isTrigger() || c->getComponent<NavObstacle>()) continue;
+        Vec3 d = c->bounds().center - goal.position;
+        float distance = d.x * d.x + d.z * d.z;
+        if (distance < nearestDistance) nearestDistance = distance, nearest = c;
+    }
+    if (Collider* c = nearest) {
         shape.volume = true;
         const Transform& t = c->transform();
         Vec3 half, local;
@@ -98,7 +111,6 @@ GoalShape goalShape(World& world, const GuidanceGoal& goal, Vec3 at) {
         shape.along = flat(axis).normalized();
         shape.length = 2 * std::max(half.x, half.z);
         shape.width = 2 * std::min(half.x, half.z);
-        return shape;
     }
     return shape;
 }

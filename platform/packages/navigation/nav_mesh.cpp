@@ -245,15 +245,17 @@ unsigned char* NavMesh::Impl::buildTile(const NavAgentKind& kind, const NavGeome
         return nullptr;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact)) return nullptr;
     for (const NavGeometry::Avoided& a : g.avoided) {
-        // Widened by the agent's radius, as the walls are by the erosion above.
-        Vec3 mid = (a.floor[0] + a.floor[2]) * 0.5f;
+        // Widened by the agent's radius along the box's own sides, as the walls are by the
+        // erosion above.
+        auto unit = [](Vec3 v) {
+            v.y = 0;
+            float len = std::sqrt(v.x * v.x + v.z * v.z);
+            return len > 0 ? v * (1 / len) : v;
+        };
+        Vec3 ex = unit(a.floor[1] - a.floor[0]) * kind.radius, ez = unit(a.floor[3] - a.floor[0]) * kind.radius;
+        const Vec3 widened[4] = {a.floor[0] - ex - ez, a.floor[1] + ex - ez, a.floor[2] + ex + ez, a.floor[3] - ex + ez};
         float verts[12];
-        for (int k = 0; k < 4; ++k) {
-            Vec3 out = a.floor[k] - mid;
-            float len = std::sqrt(out.x * out.x + out.z * out.z);
-            Vec3 p = len > 0 ? a.floor[k] + Vec3{out.x / len, 0, out.z / len} * (kind.radius * 1.42f) : a.floor[k];
-            verts[k * 3] = p.x, verts[k * 3 + 1] = p.y, verts[k * 3 + 2] = p.z;
-        }
+        for (int k = 0; k < 4; ++k) verts[k * 3] = widened[k].x, verts[k * 3 + 1] = widened[k].y, verts[k * 3 + 2] = widened[k].z;
         rcMarkConvexPolyArea(&ctx, verts, 4, a.minY - kind.height, a.maxY, RC_NULL_AREA, *w.compact);
     }
     // Monotone regions: a little less even polygons than watershed ones, in a fraction of the time.

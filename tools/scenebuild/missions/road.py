@@ -132,6 +132,7 @@ def _road_hazards(group, origin):
                    size=(8, 10, 6))
     jump.child("Ramp", position=(0, -GOAL_LIFT + 0.3, 0), scale=(8, 0.6, 6)).component(
         "MeshRenderer", primitive="box", color=rgb(0.9, 0.9, 0.1))
+    jump.component("NavObstacle")
     return off_road
 
 
