@@ -277,6 +277,8 @@ def build():
     timer_text = text(hud, "TimerText", (0, 4.4), "00:00", HUD_DEPTH + 1, font_size=40)
     timer_text.component("AudioSource", clip="warning", playOnAwake=False)
     timer_text.component("TimeHandler", timer=timer_text, time=timer_bg)
+    # Blinks red and white while the countdown says time runs short; the countdown ends it.
+    timer_text.component("Blinktext")
     # No caption child: hiding the button disables its own renderer only.
     pause_button = sprite(hud, "PauseBtn", (8.2, 4.4), (0.9, 0.9), BUTTON, HUD_DEPTH + 1, sprite_name="pause")
     pause_button.component("Button", onRelease=[[gameplay, "PauseBtnUp"]])
