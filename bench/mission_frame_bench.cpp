@@ -10,6 +10,7 @@
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/time/clock.h"
 #include "platform/packages/ads/ad_service.h"
 
 namespace {
@@ -35,6 +36,8 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
         player.feed(world.input(), static_cast<unsigned long long>(k));
         world.frame(1.f / 60);
     }
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+    state.counters["clock"] = world.clock().timeScale();
     for (auto _ : state) world.frame(1.f / 60);
     engine.reset();
     rr::ads::AdService::instance().reset({});

@@ -332,7 +332,9 @@ void GameController::OnStartLevel() {
         } else {
             gm.b_IsTimeEnable = true;
         }
-        showVehicleCanvas(world(), true);
+        // Missions that start on the train or the crane drive nothing on the road.
+        constexpr unsigned kTrainOrCrane = 1u << 0 | 1u << 1;
+        showVehicleCanvas(world(), !row || !(row->sets & kTrainOrCrane));
         if (row) {
             for (int n = 0; n < 5; ++n)
                 if (row->sets & (1u << n)) scaleControlSet(n, 1);
@@ -659,6 +661,8 @@ void GameController::PauseBtnUp() {
         setAudioPaused(world(), true);
         gm.b_IsDialogOpened = true;
         showTimerAndPauseButton(world(), false);
+        canvasBeforePause_ = vehicleCanvasShown(world());
+        showVehicleCanvas(world(), false);
         moveDialog(*this, "PauseDialog", {.x = 0.f, .time = 0.f, .ease = Ease::InOutQuad, .local = true,
                                           .onComplete = "EnableTimeScale", .onCompleteTarget = &object(),
                                           .onCompleteArg = std::string("PauseDialog")});
@@ -673,6 +677,7 @@ void GameController::ResumeBtnUp() {
     setAudioPaused(world(), false);
     missionControlsOnPause(true);
     showTimerAndPauseButton(world(), true);
+    if (canvasBeforePause_) showVehicleCanvas(world(), true);
     gm.b_IsDialogOpened = false;
     moveDialog(*this, "PauseDialog", {.x = kPauseDialogAway, .time = 0.2f, .ease = Ease::InOutQuad, .local = true});
     setAudioPaused(world(), false);

@@ -1,6 +1,6 @@
-"""Scenery that moves by itself in the mission world: background traffic on the highway with its
-wheels turning, flags swinging at every mission's goal, a bobbing arrow over it, the refinery's fans,
-and the fuel stations' pennants. None of it takes part in the physics: traffic and flags have no
+"""Scenery that moves by itself in the mission world: background traffic on the highway, flags
+swinging at every mission's goal, a bobbing arrow over it, the refinery's fans and the fuel
+stations' pennants. None of it takes part in the physics: traffic and flags have no
 colliders, so they never touch the player's vehicle or a mission's trigger.
 
 The traffic is driven by name ("Car_6", "Car_7"): `carsmove1` and `carmove2` find their car every
@@ -22,15 +22,11 @@ def _box(parent, name, position, size, colour, **options):
 
 
 def _car(parent, name, colour):
-    """A background car without a collider, its four wheels turning on their axles."""
+    """A background car without a collider: a body and a cabin, drawn as two boxes. Wheels are left
+    out: seen from the player's road they do not show, and each would be one more thing to draw."""
     car = parent.child(name)
-    _box(car, "Body", (0, 1.1, 0), (1.9, 1.2, 4.2), colour)
+    _box(car, "Body", (0, 1.0, 0), (1.9, 1.4, 4.2), colour)
     _box(car, "Cabin", (0, 2.0, -0.3), (1.7, 0.7, 2.2), rgb(0.25, 0.32, 0.40))
-    for wheel_name, x, z in (("WheelFL", -1, 1.4), ("WheelFR", 1, 1.4), ("WheelRL", -1, -1.4), ("WheelRR", 1, -1.4)):
-        axle = car.child(wheel_name, position=(x * 0.95, 0.4, z))
-        axle.component("TyreRotation")
-        tyre = axle.child("Tyre", rotation=(0, 0, 90), scale=(0.8, 0.15, 0.8))
-        tyre.component("MeshRenderer", primitive="cylinder", color=DARK)
     return car
 
 
