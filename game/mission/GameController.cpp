@@ -487,8 +487,10 @@ void GameController::ShowLevelCompleteDialog() {
 
     if (!win && !gm.b_IsGameOver) {
         showMap(false);
-        // The mission is over: no driving under the dialog or the rate prompt over it.
+        // The mission is over: no driving under the dialog or the rate prompt over it, and, as
+        // under the failure dialogs, no control set under the panel.
         showVehicleCanvas(world(), false);
+        for (int n = 0; n < 5; ++n) scaleControlSet(n, 0);
         const int level = gm.i_CurrentLevel;
         if (level >= 1 && level <= 5) setActive(gm.levelCamera(level), false, "cut-scene camera");
         else if (level >= 6 && level <= 9) setActive(gm.go_Level7Camera, false, "cut-scene camera");

@@ -15,6 +15,7 @@
 #include "game/state/GameManager.h"
 #include "game/presentation/screen_fit.h"
 #include "platform/core/log.h"
+#include "platform/graphics/camera.h"
 #include "platform/core/world.h"
 #include "platform/packages/ads/ad_service.h"
 #include "platform/packages/system/app_control.h"
@@ -53,7 +54,7 @@ bool holds(const Rect& outer, const Rect& inner) {
 bool related(const Object& a, const Object& b) { return &a == &b || a.isAncestorOf(b) || b.isAncestorOf(a); }
 
 // The problems of one screen: elements off the window and pairs that overlap by accident.
-std::vector<std::string> layoutProblems(const UiSystem& ui) {
+std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
     std::vector<Shown> shown;
     for (const UiDrawItem& item : ui.drawList()) {
         if (item.screenRect.width <= 0 || item.screenRect.height <= 0) continue;  // texts: points
@@ -66,6 +67,14 @@ std::vector<std::string> layoutProblems(const UiSystem& ui) {
         const bool words = item.element->getComponent<TextMesh>() || item.element->getComponent<UiText>();
         shown.push_back({&item.element->object(), r, control || words});
     }
+    // Camera views inset in the screen (the minimap, the tanker's view): nothing may cover them.
+    const Vec2 size = ui.screenSize();
+    for (const Camera* camera : Camera::allEnabledInDepthOrder(world))
+        if (camera->viewport.width < 1 || camera->viewport.height < 1)
+            shown.push_back({&camera->object(),
+                             {camera->viewport.x * size.x, camera->viewport.y * size.y, camera->viewport.width * size.x,
+                              camera->viewport.height * size.y},
+                             true});
     std::vector<std::string> problems;
     const Vec2 screen = ui.screenSize();
     const Rect window{0, 0, screen.x, screen.y};
@@ -204,7 +213,7 @@ TEST_P(ScreensTest, ShownElementsStayInTheWindowAndApart) {
         SCOPED_TRACE(testing::Message() << screen.name << " at " << size.width << "x" << size.height);
         OpenScreen open(screen, size);
         std::ostringstream all;
-        for (const std::string& p : layoutProblems(*open.ui)) all << "\n  " << p;
+        for (const std::string& p : layoutProblems(open.world(), *open.ui)) all << "\n  " << p;
         EXPECT_EQ(all.str(), "");
     }
 }

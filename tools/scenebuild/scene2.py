@@ -280,11 +280,13 @@ def build():
     # Blinks red and white while the countdown says time runs short; the countdown ends it.
     timer_text.component("Blinktext")
     # No caption child: hiding the button disables its own renderer only.
-    pause_button = sprite(hud, "PauseBtn", (8.2, 4.4), (0.9, 0.9), BUTTON, HUD_DEPTH + 1, sprite_name="pause")
+    # The top row keeps to the middle: the minimap's view stands in the upper right corner and the
+    # tanker's camera view in the upper left.
+    pause_button = sprite(hud, "PauseBtn", (2.3, 4.4), (0.9, 0.9), BUTTON, HUD_DEPTH + 1, sprite_name="pause")
     pause_button.component("Button", onRelease=[[gameplay, "PauseBtnUp"]])
     text(hud, "BusSpeed", (-7.6, 4.4), "0 km/h", HUD_DEPTH + 1, font_size=28)
     indicator = sprite(hud, "Indicator", (0, 3.4), (0.8, 0.5), GREEN, HUD_DEPTH + 1, sprite_name="arrow")
-    button(hud, "ResetCarBtn", (-7.6, 3.3), "RESET", HUD_DEPTH + 1, size=(1.8, 0.7),
+    button(hud, "ResetCarBtn", (-2.7, 4.4), "RESET", HUD_DEPTH + 1, size=(1.8, 0.7),
            bindings=[(gameplay, "resetcar")])
 
     # The sets keep clear of the vehicle canvas's wheel (lower left) and pedals (lower right).
@@ -297,10 +299,11 @@ def build():
             ("CraneUpBtn", "UP", (7.6, 1.8)), ("CraneDownBtn", "DOWN", (7.6, 0.2)),
             ("CraneLeftBtn", "<", (-7.6, 0.2)), ("CraneRightBtn", ">", (-5.9, 0.2))]),
         control_set(controls_root, "TruckControls", [
-            # Above the steering wheel's top edge even on a 21:9 window.
-            ("TruckHornBtn", "HORN", (-7.6, 2.1)), ("TruckLightsBtn", "LIGHT", (-7.6, 0.5))]),
+            # Right of the tanker's camera view, above the left and right buttons.
+            ("TruckHornBtn", "HORN", (-3.4, 2.1)), ("TruckLightsBtn", "LIGHT", (-3.4, 0.5))]),
         control_set(controls_root, "LoaderControls", [
-            ("LoaderUpBtn", "LIFT", (5.9, 1.8)), ("LoaderDownBtn", "DROP", (5.9, 0.2))]),
+            # Left of the minimap's view, above the pedals.
+            ("LoaderUpBtn", "LIFT", (3.4, 2.1)), ("LoaderDownBtn", "DROP", (3.4, 0.5))]),
         control_set(controls_root, "StageControls", [("UnloadBtn", "UNLOAD", (0, -3.6))]),
     ]
 
