@@ -151,10 +151,11 @@ def build():
         sprite(card, "Picture", (0, 0.45), (3.4, 1.6), color, MENU + 2, sprite_name=f"vehicle{i + 1}")
         label(card, "Name", name, 0.42, INK, MENU + 2, position=(0, -1.0))
         cards.append(card)
+    # The arrows breathe, so that a new player sees the carousel turns.
     button(scene, "LeftArrow", "<", (0.8, 1.4), AMBER, MENU + 3, menu, "leftArrow",
-           position=(carousel_x - 3.2, carousel_y - 0.2))
+           position=(carousel_x - 3.2, carousel_y - 0.2)).component("ArrowEffect")
     button(scene, "RightArrow", ">", (0.8, 1.4), AMBER, MENU + 3, menu, "rightArrow",
-           position=(carousel_x + 3.2, carousel_y - 0.2))
+           position=(carousel_x + 3.2, carousel_y - 0.2)).component("ArrowEffect")
 
     # ---- corner buttons: below the strip a top banner advert takes ----
     button(scene, "BtnQuit", "QUIT", (1.8, 0.8), RED, MENU + 3, menu, "Exit",

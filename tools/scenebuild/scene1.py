@@ -149,6 +149,7 @@ def level_carousel(scene, screens):
 
     carousel = root  # the behaviour sits on the screen's root
     nxt = button(root, "next", (7.3, 0.4), ">", 3, [(carousel, "next1")], size=(1.1, 1.6), font_size=56)
+    nxt.component("ArrowEffect")
     back = button(root, "back", (-7.3, 0.4), "<", 3, [(carousel, "back1")], size=(1.1, 1.6), font_size=56,
                   active=False)
     play1 = button(root, "play1", (0, -3.35), "PLAY", 3, [(carousel, "Play")], size=(3.2, 1.0), colour=GREEN,
