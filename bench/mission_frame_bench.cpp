@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "app/engine_setup.h"
-#include "app/launch_options.h"
+#include "bench/bench_engine.h"
 #include "app/script.h"
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
@@ -17,16 +16,9 @@ namespace {
 
 void BM_MissionFrameHeadless(benchmark::State& state) {
     rr::log::setLevel(rr::LogLevel::Error);
-    rr::game::GameManager::recreateForTesting();
+    auto engine = bench::startEngine();
     rr::game::GameManager::Instance().i_CurrentLevel = static_cast<int>(state.range(0));
-    rr::ads::AdServiceConfig adverts;
-    adverts.shownSeconds = 2;
-    rr::ads::AdService::instance().reset(adverts);
-    rr::app::EngineConfig config;
-    config.contentDir = RR_CONTENT_DIR;
-    auto engine = std::make_unique<rr::app::Engine>(config);
     rr::World& world = engine->world();
-    rr::app::applyLaunchOptions(world, {});
     if (!engine->scenes().loadNow(2)) {
         state.SkipWithError("the mission world did not load");
         return;
