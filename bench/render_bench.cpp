@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_engine.h"
 #include "app/engine_setup.h"
 #include "app/launch_options.h"
 #include "app/script.h"
@@ -75,13 +76,7 @@ void BM_DrawScene(benchmark::State& state) {
         state.SkipWithError(("no window: " + screen().why).c_str());
         return;
     }
-    rr::game::GameManager::recreateForTesting();
-    rr::ads::AdServiceConfig adverts;
-    adverts.shownSeconds = 2;
-    rr::ads::AdService::instance().reset(adverts);
-    rr::app::EngineConfig config;
-    config.contentDir = RR_CONTENT_DIR;
-    auto engine = std::make_unique<rr::app::Engine>(config);
+    auto engine = bench::startEngine();
     rr::World& world = engine->world();
     rr::app::LaunchOptions options;
     options.level = run.level;

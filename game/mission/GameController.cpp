@@ -332,7 +332,9 @@ void GameController::OnStartLevel() {
         } else {
             gm.b_IsTimeEnable = true;
         }
-        showVehicleCanvas(world(), true);
+        // Missions that start on the train or the crane drive nothing on the road.
+        constexpr unsigned kTrainOrCrane = 1u << 0 | 1u << 1;
+        showVehicleCanvas(world(), !row || !(row->sets & kTrainOrCrane));
         if (row) {
             for (int n = 0; n < 5; ++n)
                 if (row->sets & (1u << n)) scaleControlSet(n, 1);
@@ -485,8 +487,10 @@ void GameController::ShowLevelCompleteDialog() {
 
     if (!win && !gm.b_IsGameOver) {
         showMap(false);
-        // The mission is over: no driving under the dialog or the rate prompt over it.
+        // The mission is over: no driving under the dialog or the rate prompt over it, and, as
+        // under the failure dialogs, no control set under the panel.
         showVehicleCanvas(world(), false);
+        for (int n = 0; n < 5; ++n) scaleControlSet(n, 0);
         const int level = gm.i_CurrentLevel;
         if (level >= 1 && level <= 5) setActive(gm.levelCamera(level), false, "cut-scene camera");
         else if (level >= 6 && level <= 9) setActive(gm.go_Level7Camera, false, "cut-scene camera");
@@ -659,6 +663,8 @@ void GameController::PauseBtnUp() {
         setAudioPaused(world(), true);
         gm.b_IsDialogOpened = true;
         showTimerAndPauseButton(world(), false);
+        canvasBeforePause_ = vehicleCanvasShown(world());
+        showVehicleCanvas(world(), false);
         moveDialog(*this, "PauseDialog", {.x = 0.f, .time = 0.f, .ease = Ease::InOutQuad, .local = true,
                                           .onComplete = "EnableTimeScale", .onCompleteTarget = &object(),
                                           .onCompleteArg = std::string("PauseDialog")});
@@ -673,6 +679,7 @@ void GameController::ResumeBtnUp() {
     setAudioPaused(world(), false);
     missionControlsOnPause(true);
     showTimerAndPauseButton(world(), true);
+    if (canvasBeforePause_) showVehicleCanvas(world(), true);
     gm.b_IsDialogOpened = false;
     moveDialog(*this, "PauseDialog", {.x = kPauseDialogAway, .time = 0.2f, .ease = Ease::InOutQuad, .local = true});
     setAudioPaused(world(), false);

@@ -32,6 +32,9 @@ public:
     static bool levelcomplet;
     // Scene data calls it "start"; false until this mission's countdown has been started.
     bool start_ = false;
+    // The driving canvas was on when the pause dialog came: it draws over the 2D dialogs, so it
+    // goes for the pause and comes back with the resume.
+    bool canvasBeforePause_ = false;
     Ref<Object> position;       // a body kept kinematic until `checking` releases it
     Ref<Object> cam, cam1;      // extra cameras some missions switch on
     std::vector<Ref<Object>> controls;  // on-screen control sets 0..4
@@ -109,7 +112,7 @@ public:
     void ShowNewLevelInstructions();
 
     // Where the dialogs wait off-screen: the pause dialog goes back to this local x.
-    static constexpr float kPauseDialogAway = 15.f;
+    static constexpr float kPauseDialogAway = 24.f;  // clear of a 21:9 window's edge
 
 private:
     Object* arrayEntry(const std::vector<Ref<Object>>& items, int index, const char* what) const;

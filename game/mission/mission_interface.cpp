@@ -61,6 +61,12 @@ void showVehicleCanvas(World& world, bool shown) {
     reportControls(*o, wasShown, shown);
 }
 
+bool vehicleCanvasShown(World& world) {
+    Object* o = world.find(kVehicleCanvas);
+    Canvas* canvas = o ? o->getComponent<Canvas>() : nullptr;
+    return canvas && canvas->enabled();
+}
+
 }  // namespace rr::game
 
 namespace rr::game {

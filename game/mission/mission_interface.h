@@ -25,6 +25,7 @@ void scaleControlSet(Object* set, float scale);
 void setControlSetActive(Object* set, bool active);
 // The driving canvas "VehicleCanvas": its Canvas on or off.
 void showVehicleCanvas(World& world, bool shown);
+bool vehicleCanvasShown(World& world);
 
 }  // namespace rr::game
 

@@ -408,7 +408,7 @@ TEST_F(MissionFlow, PauseFreezesCountdownTweensAndDelayedCallsAndResumeGoesOn) {
     EXPECT_TRUE(pauseButtonUsable(m));
     run(1);
     EXPECT_NEAR(gm().timer, timer - 1, 0.06) << "on from the same value";
-    EXPECT_TRUE(near(localPosition("PauseDialog"), {15, 0, 0}));
+    EXPECT_TRUE(near(localPosition("PauseDialog"), {rr::game::GameController::kPauseDialogAway, 0, 0}));
     EXPECT_GT(probe.transform().position().x, probeX);
     run(1);
     EXPECT_TRUE(m.controller->win) << "camer's waitg has run";

@@ -201,6 +201,7 @@ TEST_F(DriveScene, EachDrivingControlIsWiredToTheVehicle) {
 
     // With the steering wheel in use, its value steers, and it springs back when let go.
     rr::vehicle::setUseSteeringWheel(true);
+    run(0.05f);  // the canvas shows the wheel in place of the buttons before the next frame's input
     world().input().push({.kind = rr::InputEvent::Kind::SetSlider, .name = "SteeringWheel", .value = 1});
     run(0.1f);
     EXPECT_FLOAT_EQ(car->steer, 1);

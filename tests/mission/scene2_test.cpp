@@ -40,9 +40,9 @@ TEST_F(MissionScene, TheRulesFindAMisplacedDialogAndMissingObjects) {
     std::ifstream file(std::filesystem::path(RR_CONTENT_DIR) / "scenes" / "scene2.json");
     std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t dialog = json.find("\"name\": \"PauseDialog\"");
-    size_t place = json.find("\"position\": [15, 0, 0]", dialog);
+    size_t place = json.find("\"position\": [24, 0, 0]", dialog);
     ASSERT_NE(place, std::string::npos);
-    json.replace(place, std::string("\"position\": [15, 0, 0]").size(), "\"position\": [3, 0, 0]");
+    json.replace(place, std::string("\"position\": [24, 0, 0]").size(), "\"position\": [3, 0, 0]");
     auto moved = rr::SceneLint::global().lintText(2, json, "scene2.json");
     EXPECT_NE(moved.text().find("\"PauseDialog\" must wait off-screen"), std::string::npos) << moved.text();
 
@@ -136,7 +136,7 @@ TEST_F(MissionScene, TheScenesButtonsPauseResumeAndLeadToTheNextMission) {
     world().input().tap("ResumeBtn");
     run(0.5f);
     EXPECT_EQ(clockSpeed(), 1);
-    EXPECT_FLOAT_EQ(localPosition("PauseDialog").x, 15);
+    EXPECT_FLOAT_EQ(localPosition("PauseDialog").x, rr::game::GameController::kPauseDialogAway);
 
     gm().gamewin = true;
     call("finishConfirmation");

@@ -10,6 +10,9 @@ from scenebuild import Scene, rgb
 
 UI_LAYER = 5
 UNIT_PIXELS = 72
+# Full-screen shades and backdrops are this large, so that they cover a 21:9 window and a 4:3 one,
+# on which the 2D layout is shown at 3/4 of its size.
+COVER_WIDTH, COVER_HEIGHT = 10 * 21 / 9 + 0.6, 10 * 4 / 3 + 0.2
 PX = 1 / UNIT_PIXELS  # one reference pixel in interface units (text sizes are given in pixels)
 
 # The top banner advert (a smart banner) takes a band 50 reference pixels high across the top of
@@ -68,6 +71,8 @@ def sprite_camera(scene, position):
     o.component("Camera", depth=10, orthographic=True, orthographicSize=5, clearMode="depthOnly",
                 cullingMask=1 << UI_LAYER)
     o.component("SpritePlane", unitPixels=UNIT_PIXELS)
+    # Narrower windows than 16:9 see the whole layout, smaller.
+    o.component("FitToScreenWidth")
     return o
 
 

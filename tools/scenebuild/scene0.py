@@ -17,7 +17,7 @@ What MainMenu moves, and where (the numbers are the menu's own):
 import functools
 
 import interface
-from interface import TOP_ROW_Y, UNIT_PIXELS, WHITE, rect
+from interface import COVER_HEIGHT, COVER_WIDTH, TOP_ROW_Y, UNIT_PIXELS, WHITE, rect
 from scenebuild import Scene, rgb
 
 SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
@@ -62,9 +62,9 @@ def button(parent, name, text, size, color, depth, target, operation, position=(
     return o
 
 
-def blocker(parent, name, depth, active=True, height=SCREEN[1] + 0.4):
+def blocker(parent, name, depth, active=True, height=COVER_HEIGHT, position=(0, 0)):
     """A full-screen shade with a button that takes every press behind a dialog."""
-    o = sprite(parent, name, (0, 0), (SCREEN[0] + 0.4, height), SHADE, depth, active=active)
+    o = sprite(parent, name, position, (COVER_WIDTH, height), SHADE, depth, active=active)
     o.component("Button", depth=depth)
     return o
 
@@ -116,7 +116,7 @@ def build():
     scene.object("LockInApps").component("LockInApps")
 
     ui = scene.object("SpriteCamera")
-    ui.component("SpritePlane", unitPixels=UNIT_PIXELS)
+    ui.component("SpritePlane", unitPixels=UNIT_PIXELS).component("FitToScreenWidth")
     ui.component("Camera", orthographic=True, orthographicSize=SCREEN[1] / 2, clearMode="depthOnly",
                  cullingMask=0, depth=1)
 
@@ -152,10 +152,11 @@ def build():
         sprite(card, "Picture", (0, 0.45), (3.4, 1.6), color, MENU + 2, sprite_name=f"vehicle{i + 1}")
         label(card, "Name", name, 0.42, INK, MENU + 2, position=(0, -1.0))
         cards.append(card)
+    # The arrows breathe, so that a new player sees the carousel turns.
     button(scene, "LeftArrow", "<", (0.8, 1.4), AMBER, MENU + 3, menu, "leftArrow",
-           position=(carousel_x - 3.2, carousel_y - 0.2))
+           position=(carousel_x - 3.2, carousel_y - 0.2)).component("ArrowEffect")
     button(scene, "RightArrow", ">", (0.8, 1.4), AMBER, MENU + 3, menu, "rightArrow",
-           position=(carousel_x + 3.2, carousel_y - 0.2))
+           position=(carousel_x + 3.2, carousel_y - 0.2)).component("ArrowEffect")
 
     # ---- corner buttons: below the strip a top banner advert takes ----
     button(scene, "BtnQuit", "QUIT", (1.8, 0.8), RED, MENU + 3, menu, "Exit",
@@ -166,7 +167,8 @@ def build():
     quit_panel.component("AudioSource", clip="warning", playOnAwake=False, volume=0.8)
     # A shade that travels with the panel and takes every press behind it while the dialog is down.
     # Screen-high, so it is wholly above the screen while the panel waits there.
-    blocker(quit_panel, "QuitBlocker", QUIT - 1, height=SCREEN[1])
+    # Centred on the screen while the panel is down at y -0.475.
+    blocker(quit_panel, "QuitBlocker", QUIT - 1, height=SCREEN[1], position=(0, 0.475))
     text_lines(quit_panel, ["Leaving the refinery?", "Do you want to quit the game?"], 1.1, 0.45, WHITE, QUIT + 1)
     button(quit_panel, "BtnYes", "YES", (2.6, 1.1), RED, QUIT + 1, menu, "quit_Yes", position=(-1.8, -1.0))
     button(quit_panel, "BtnNo", "NO", (2.6, 1.1), GREEN, QUIT + 1, menu, "quit_No", position=(1.8, -1.0))
@@ -214,6 +216,7 @@ def build():
     # ---- name entry: a canvas bar along the bottom edge ----
     entry = scene.object("textfield")
     entry.component("Canvas", sortOrder=0, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+    entry.component("FitToScreenWidth")
     bar = entry.child("NameBar")
     rect(bar, anchor=(0.5, 0), pivot=(0.5, 0), size=(780, 76), position=(0, 14))
     bar.component("UiImage", spriteName="panel", color=rgb(1, 1, 1, 0.88))

@@ -36,7 +36,7 @@ Run build_all.py after editing; the scene linter (test_scene) checks the names a
 import functools
 
 import interface
-from interface import (BUTTON, GREEN, RED, TOP_ROW_PX, TOP_ROW_Y, UI_LAYER, WHITE, rect, sprite, sprite_camera, sun,
+from interface import (BUTTON, COVER_HEIGHT, COVER_WIDTH, GREEN, RED, TOP_ROW_PX, TOP_ROW_Y, UI_LAYER, WHITE, rect, sprite, sprite_camera, sun,
                        text)
 from scenebuild import Scene, rgb
 
@@ -63,7 +63,7 @@ button = functools.partial(interface.button, enabled=True)
 
 def loading_overlay_2d(parent, *, fill_bar):
     """The loading overlay over the whole screen (off until a level starts); returns it and its bar."""
-    overlay = sprite(parent, "loading", (0, 0), (SCREEN_W, SCREEN_H), OVERLAY, OVERLAY_DEPTH, sprite_name="white",
+    overlay = sprite(parent, "loading", (0, 0), (COVER_WIDTH, COVER_HEIGHT), OVERLAY, OVERLAY_DEPTH, sprite_name="white",
                      active=False)
     text(overlay, "LoadingText", (0, 0.8), "LOADING...", OVERLAY_DEPTH + 1, font_size=48)
     if not fill_bar:
@@ -77,7 +77,7 @@ def loading_overlay_2d(parent, *, fill_bar):
 
 def screen_2d(scene, name, title, *, active=False, colour=NIGHT):
     root = scene.object(name, layer=UI_LAYER, active=active)
-    sprite(root, "Backdrop", (0, 0), (SCREEN_W, SCREEN_H), colour, 0, sprite_name="white")
+    sprite(root, "Backdrop", (0, 0), (COVER_WIDTH, COVER_HEIGHT), colour, 0, sprite_name="white")
     if title:
         text(root, "Title", (0, TOP_ROW_Y), title, 2, font_size=44)
     return root
@@ -112,9 +112,10 @@ def ui_button(parent, name, caption, bindings, *, colour=BUTTON, font_size=28, a
 
 def screen_canvas(scene, name, title, *, active=False):
     root = scene.object(name, layer=UI_LAYER, active=active)
-    root.component("Canvas", sortOrder=0)
+    root.component("Canvas", sortOrder=0).component("FitToScreenWidth")
     image(root, "Backdrop", NIGHT, sprite_name="white", stretch=True)
-    label(root, "Title", title, font_size=44, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(700, 70))
+    # Between the top row's buttons on the left (up to x 390) and the coins on the right.
+    label(root, "Title", title, font_size=44, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(480, 70))
     return root
 
 
@@ -127,7 +128,8 @@ def hub_button_canvas(root, screens):
 
 def level_carousel(scene, screens):
     root = screen_2d(scene, "levelselection", "SELECT A MISSION", active=True)
-    bg = sprite(root, "bg", (0, 0.4), (16.4, 6.2), PANEL, 1)
+    # Below the top row's buttons and above the play button.
+    bg = sprite(root, "bg", (0, 0.25), (16.4, 5.7), PANEL, 1)
     cards_row = root.child("Cards", position=(0, 0.4, 0), scale=(1.6, 1.6, 1), layer=UI_LAYER)
     cards, locks = [], []
     for k in range(10):
@@ -147,6 +149,7 @@ def level_carousel(scene, screens):
 
     carousel = root  # the behaviour sits on the screen's root
     nxt = button(root, "next", (7.3, 0.4), ">", 3, [(carousel, "next1")], size=(1.1, 1.6), font_size=56)
+    nxt.component("ArrowEffect")
     back = button(root, "back", (-7.3, 0.4), "<", 3, [(carousel, "back1")], size=(1.1, 1.6), font_size=56,
                   active=False)
     play1 = button(root, "play1", (0, -3.35), "PLAY", 3, [(carousel, "Play")], size=(3.2, 1.0), colour=GREEN,
@@ -302,8 +305,8 @@ def vehicle_store(scene, screens):
     ui_button(root, "MenuBtn", "MENU", [(root, "mainsence")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     coins = image(root, "Coins", PANEL, anchor=(1, 1), position=(-150, -TOP_ROW_PX), size=(260, 64))
     image(coins, "CoinIcon", BUTTON, sprite_name="coin", position=(-90, 0), size=(44, 44))
-    coin_text = label(coins, "CoinText", "0", font_size=32, alignment="MiddleRight", position=(20, 0),
-                      size=(180, 60))
+    coin_text = label(coins, "CoinText", "0", font_size=32, alignment="MiddleRight", position=(30, 0),
+                      size=(170, 60))
 
     models = []
     for n, name in enumerate(VEHICLES):

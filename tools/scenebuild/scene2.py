@@ -9,7 +9,7 @@ missions' own content arrives:
 - The interface of the 2D toolkit under "Interface", seen by "SpriteCamera" (72 reference pixels
   to a unit, so the 1280x720 screen spans x -8.9..8.9 and y -5..5): the timer, the pause button,
   the briefing panel, the control sets and the five dialogs. The dialogs wait off-screen (the pause
-  and failure dialogs at local x 15, the completion dialogs at local y 12) and are tweened to 0.
+  and failure dialogs at local x 24, clear of the widest window, the completion dialogs at local y 12) and are tweened to 0.
 - "Level1" ... "Level17": each mission's own objects. They must be active as loaded: the
   controller finds them by name on its first frame and then switches them all off.
 - Cameras: "VehicleMainCamera", "CameraLevel1" ... "CameraLevel7"
@@ -33,7 +33,7 @@ import missions
 from missions import crane_train
 import world_geometry
 import world_map
-from interface import BUTTON, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
+from interface import BUTTON, COVER_HEIGHT, COVER_WIDTH, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
 from places import PLAIN as PLAIN_Y, RAIL, place
 from scenebuild import Scene, rgb
 
@@ -324,12 +324,16 @@ def build():
     timer_text = text(hud, "TimerText", (0, 4.4), "00:00", HUD_DEPTH + 1, font_size=40)
     timer_text.component("AudioSource", clip="warning", playOnAwake=False)
     timer_text.component("TimeHandler", timer=timer_text, time=timer_bg)
+    # Blinks red and white while the countdown says time runs short; the countdown ends it.
+    timer_text.component("Blinktext")
     # No caption child: hiding the button disables its own renderer only.
-    pause_button = sprite(hud, "PauseBtn", (8.2, 4.4), (0.9, 0.9), BUTTON, HUD_DEPTH + 1, sprite_name="pause")
+    # The top row keeps to the middle: the minimap's view stands in the upper right corner and the
+    # tanker's camera view in the upper left.
+    pause_button = sprite(hud, "PauseBtn", (2.3, 4.4), (0.9, 0.9), BUTTON, HUD_DEPTH + 1, sprite_name="pause")
     pause_button.component("Button", onRelease=[[gameplay, "PauseBtnUp"]])
     text(hud, "BusSpeed", (-7.6, 4.4), "0 km/h", HUD_DEPTH + 1, font_size=28)
     indicator = sprite(hud, "Indicator", (0, 3.4), (0.8, 0.5), GREEN, HUD_DEPTH + 1, sprite_name="arrow")
-    button(hud, "ResetCarBtn", (-7.6, 3.3), "RESET", HUD_DEPTH + 1, size=(1.8, 0.7),
+    button(hud, "ResetCarBtn", (-2.7, 4.4), "RESET", HUD_DEPTH + 1, size=(1.8, 0.7),
            bindings=[(gameplay, "resetcar")])
 
     # The sets keep clear of the vehicle canvas's wheel (lower left) and pedals (lower right).
@@ -342,32 +346,33 @@ def build():
         # The tanker truck's: filled by the road missions (missions/road.py).
         control_set(controls_root, "TruckControls", []),
         control_set(controls_root, "LoaderControls", [
-            ("LoaderUpBtn", "LIFT", (5.9, 1.8)), ("LoaderDownBtn", "DROP", (5.9, 0.2))]),
+            # Left of the minimap's view, above the pedals.
+            ("LoaderUpBtn", "LIFT", (3.4, 2.1)), ("LoaderDownBtn", "DROP", (3.4, 0.5))]),
         control_set(controls_root, "StageControls", [("UnloadBtn", "UNLOAD", (0, -3.6))]),
     ]
 
     # The briefing: typed by BookReadingScript, closed by the OK button.
-    story = sprite(ui, "StoryBg", (0, 0), (17.8, 10), rgb(0.05, 0.08, 0.14, 0.92), STORY_DEPTH,
+    story = sprite(ui, "StoryBg", (0, 0), (COVER_WIDTH, COVER_HEIGHT), rgb(0.05, 0.08, 0.14, 0.92), STORY_DEPTH,
                    sprite_name="white")
-    sprite(story, "BgMission", (-5, 0.3), (5, 5), rgb(0.25, 0.35, 0.55), STORY_DEPTH + 1, sprite_name="mission")
+    sprite(story, "BgMission", (-4.3, 0.3), (4, 4), rgb(0.25, 0.35, 0.55), STORY_DEPTH + 1, sprite_name="mission")
     text(story, "CurrentMission", (2, 3.6), "MISSION BRIEFING", STORY_DEPTH + 1, font_size=48)
     story_text = text(story, "StoryText", (-1.8, 2.6), "", STORY_DEPTH + 1, font_size=30, anchor="UpperLeft",
                       alignment="Left")
-    button(story, "OkBtn", (5.5, -3.6), "OK", STORY_DEPTH + 1,
+    button(story, "OkBtn", (4.9, -3.6), "OK", STORY_DEPTH + 1,
            bindings=[(story, "btnBook", 0), (gameplay, "okbtn")])
     # Played once: a briefing without a text lets the clip run out by itself.
     story.component("AudioSource", clip="typing", loop=False, playOnAwake=False)
     story.component("BookReadingScript", storywrite=story_text)
 
     dialogs = ui.child("Dialogs", layer=UI_LAYER)
-    dialog(dialogs, "PauseDialog", (15, 0), "PAUSED", gameplay, [
+    dialog(dialogs, "PauseDialog", (24, 0), "PAUSED", gameplay, [
         ("ResumeBtn", "RESUME", "ResumeBtnUp"), ("PauseMenuBtn", "MENU", "MenuBtnUp")])
     failure_buttons = lambda prefix: [  # noqa: E731
         (f"{prefix}ReplayBtn", "REPLAY", "ReplayBtnUp"), (f"{prefix}MenuBtn", "MENU", "MenuBtnUp"),
         (f"{prefix}FreeModeBtn", "FREE MODE", "FreeLevelUp")]
-    dialog(dialogs, "TimeOverDialog", (15, 0), "TIME OVER", gameplay, failure_buttons("TimeOver"))
-    dialog(dialogs, "GameOverDialog", (15, 0), "GAME OVER", gameplay, failure_buttons("GameOver"))
-    dialog(dialogs, "LevelOverDialog", (15, 0), "LEVEL OVER", gameplay, failure_buttons("LevelOver"))
+    dialog(dialogs, "TimeOverDialog", (24, 0), "TIME OVER", gameplay, failure_buttons("TimeOver"))
+    dialog(dialogs, "GameOverDialog", (24, 0), "GAME OVER", gameplay, failure_buttons("GameOver"))
+    dialog(dialogs, "LevelOverDialog", (24, 0), "LEVEL OVER", gameplay, failure_buttons("LevelOver"))
     completion_buttons = lambda prefix: [  # noqa: E731
         (f"{prefix}NextBtn", "NEXT", "NextLevelBtnUp"), (f"{prefix}ReplayBtn", "REPLAY", "ReplayBtnUp"),
         (f"{prefix}MenuBtn", "MENU", "MenuBtnUp")]
@@ -377,7 +382,7 @@ def build():
     # The rate prompt counts level completions and asks on the third; it draws above the dialogs.
     rate_slot = ui.child("RatePrompt", layer=UI_LAYER)
     rate = rate_slot.child("RateUs", layer=UI_LAYER)
-    blocker = sprite(rate, "SpriteCollider", (0, 0), (17.8, 10), rgb(0, 0, 0, 0.5), FADE_DEPTH - 2,
+    blocker = sprite(rate, "SpriteCollider", (0, 0), (COVER_WIDTH, COVER_HEIGHT), rgb(0, 0, 0, 0.5), FADE_DEPTH - 2,
                      sprite_name="white", active=False)
     blocker.component("Button")
     popup = sprite(rate, "RateUsPopup", (0, 0), (8, 5), PANEL, FADE_DEPTH - 1, active=False)
@@ -386,13 +391,13 @@ def build():
     button(popup, "BtnRateYes", (-1.8, -1.4), "RATE", FADE_DEPTH, bindings=[(rate, "Yes")])
     button(popup, "BtnRateNo", (1.8, -1.4), "LATER", FADE_DEPTH, bindings=[(rate, "No")])
     rate.component("RateUs", RateUsPopup=popup, SpriteCollider=blocker)
-    fade = sprite(ui, "FadeImg", (0, 0), (17.8, 10), rgb(0, 0, 0, 0), FADE_DEPTH, sprite_name="white", active=False)
+    fade = sprite(ui, "FadeImg", (0, 0), (COVER_WIDTH, COVER_HEIGHT), rgb(0, 0, 0, 0), FADE_DEPTH, sprite_name="white", active=False)
 
     # The driving controls, on a canvas of 1280x720 reference pixels (origin lower left). They keep
-    # clear of the 2D buttons that share the screen with them: the briefing's OK button (x 935..1137,
+    # clear of the 2D buttons that share the screen with them: the briefing's OK button (x 892..1094,
     # y 72..130), the unload button and the control sets above y 324.
     vehicle_canvas = scene.object("VehicleCanvas", layer=UI_LAYER)
-    vehicle_canvas.component("Canvas", sortOrder=0)
+    vehicle_canvas.component("Canvas", sortOrder=0).component("FitToScreenWidth")
 
     def control(name, anchor, place, size, colour, caption, kind, font_size=26, **fields):
         part = vehicle_canvas.child(name, layer=UI_LAYER)
@@ -422,6 +427,8 @@ def build():
     vehicle_canvas.component(
         "VehicleCanvas", steeringWheel=steering, gasPedal=pedals["GasPedal"], brakePedal=pedals["BrakePedal"],
         leftButton=pedals["LeftBtn"], rightButton=pedals["RightBtn"], handbrakeButton=pedals["HandbrakeBtn"])
+    vehicle_canvas.component("SteeringChoice", steeringWheel=steering, leftButton=pedals["LeftBtn"],
+                             rightButton=pedals["RightBtn"])
 
     controller_fields = dict(
         map=minimap, position=position, cam=tanker_camera, cam1=trailer_camera,
