@@ -44,10 +44,23 @@ def _traffic(scene):
     traffic.component("carsmove1").component("carmove2")
 
 
+def _descendant(o, name):
+    for c in o.children:
+        if c.name == name:
+            return c
+        found = _descendant(c, name)
+        if found is not None:
+            return found
+    return None
+
+
 def _goal_markers(world):
     """Every mission's goal: a flag swinging across it and an arrow bobbing above it."""
     for group in world.levels.values():
-        goal = next(c for c in group.children if c.name == "Destination")
+        # The road missions keep their destination under their last stop, outside the group.
+        goal = _descendant(group, "Destination")
+        if goal is None:
+            continue
         flag = goal.child("Finish Flag", position=(0, 0, 0))
         flag.component("FinishMove")
         _box(flag, "Pole", (0, 2.5, 0), (0.15, 5, 0.15), rgb(0.9, 0.9, 0.9))
