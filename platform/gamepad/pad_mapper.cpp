@@ -87,7 +87,9 @@ void PadMapper::steer(World& world, float x) {
         key(world, "left", false, leftHeld_);
         key(world, "right", false, rightHeld_);
         float value = 0.5f + 0.5f * std::clamp(s, -1.f, 1.f);
-        if (wheel_ && std::fabs(*wheel_ - value) < 1e-3f) return;
+        // Held over, the wheel is told again each frame: it may have been hidden when first told
+        // (a scene's controls still coming in), and it springs back by itself once let go.
+        if (wheel_ && std::fabs(*wheel_ - value) < 1e-3f && s == 0) return;
         wheel_ = value;
         InputEvent e{InputEvent::Kind::SetSlider, "SteeringWheel"};
         e.value = value;

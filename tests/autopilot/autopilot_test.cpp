@@ -89,12 +89,13 @@ TEST(AutopilotOptions, AutopilotAndRecordAreReadAndRecordNeedsAFile) {
     EXPECT_NE(app::usage().find("--record FILE"), std::string::npos);
 }
 
-// The truck of mission 4 waits on its pad at the dry port facing south.
-const Vec3 kGoal{20, 0, -20};  // off the pad's ramp and round to the right
+// The truck of mission 4 waits at the dry port facing south; the mission's own goals lie south, so
+// the test's goals lie north of it, up the dry port road and along the highway.
+const Vec3 kGoal{250, 3.42f, 431};  // turned round, up the dry port road and east on the highway
 
 TEST_F(AutopilotTest, ItsRecordReplaysWithoutItToTheSameEventsAndResult) {
     std::string record = (dir / "run.txt").string();
-    RunOutput played = run({"--autopilot", "--seconds", "40", "--frame-step", "0.02", "--seed", "7", "--record", record}, kGoal);
+    RunOutput played = run({"--autopilot", "--seconds", "90", "--frame-step", "0.02", "--seed", "7", "--record", record}, kGoal);
     ASSERT_EQ(played.status, 0) << played.err;
     Vec3 playedEnd = TestGoalPost::lastVehiclePosition;
     EXPECT_GT(TestGoalPost::secondsToGoal, 0);
@@ -114,9 +115,9 @@ TEST_F(AutopilotTest, BacksOutOfWhatItGetsStuckOnAndGoesRound) {
     EXPECT_GT(TestGoalPost::secondsToGoal, 0) << "ended at " << end.x << ", " << end.z;
 }
 
-// A bay 4 m wide and 14 m long, lying east-west, south-west of the truck: it comes in along it.
+// A bay 4 m wide and 14 m long, lying east-west on the highway: it comes in along it.
 TEST_F(AutopilotTest, ParksStraightInALongBay) {
-    Vec3 bay{20, 0, -20};
+    Vec3 bay{170, 3.42f, 431};
     RunOutput r = run({"--autopilot", "--seconds", "90"}, bay, {}, {4, 4, 14}, 90);
     ASSERT_EQ(r.status, 0) << r.err;
     Vec3 end = TestGoalPost::lastVehiclePosition;
@@ -146,10 +147,9 @@ TEST_P(AutopilotGoals, PressesOkThenDrivesIntoTheGoalAndStandsInIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutopilotGoals,
-                         ::testing::Values(GoalCase{"RoundTheFirstCorner", kGoal, 60},
-                                           GoalCase{"BehindThePad", {70, 0, 140}, 90},
-                                           GoalCase{"TheFactory", {-330, 0, -330}, 120},
-                                           GoalCase{"BesideTheRailBed", {380, 0, 40}, 90}),
+                         ::testing::Values(GoalCase{"OntoTheHighwayEastwards", kGoal, 90},
+                                           GoalCase{"OntoTheHighwayWestwards", {-150, 3.42f, 437.5f}, 90},
+                                           GoalCase{"DownSouthAvenue", {523, 1.6f, 100}, 150}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -179,7 +179,7 @@ def _train_controls(world, loco):
     """Set 0: the throttle slider (each change runs the train's throttle update), the brake and
     brake-release pedals, the reverse pedal and the speed display, on a canvas of their own."""
     canvas = world.scene.object("TrainCanvas", layer=UI_LAYER)
-    canvas.component("Canvas", sortOrder=1)
+    canvas.component("Canvas", sortOrder=1).component("FitToScreenWidth")
     controls = canvas.child("TrainControls", layer=UI_LAYER, scale=(0, 0, 0))
     rect(controls, stretch=True)
 

@@ -172,13 +172,13 @@ def place(world):
     fill_button = button(set2, "FillBtn", (0, -1.4), "FILL TANK", HUD_DEPTH_BUTTON, bindings=[(truck, "AnimationBtn")],
                          size=(3.2, 0.9), scale=(0, 0, 0))
     fill_button.component("KeyShortcut", key="f")
-    health_frame = sprite(set2, "HealthBar", (-4.6, 4.4), (2.6, 0.36), rgb(0.1, 0.1, 0.1), HUD_DEPTH_BUTTON)
+    health_frame = sprite(set2, "HealthBar", (0, -4.6), (2.6, 0.36), rgb(0.1, 0.1, 0.1), HUD_DEPTH_BUTTON)
     health_fill = sprite(health_frame, "HealthFill", (0, 0), (2.5, 0.26), rgb(0.25, 0.8, 0.3), HUD_DEPTH_BUTTON + 1,
                          sprite_name="white")
 
     # The fuel gauge of mission 4, on a canvas of its own (the driving canvas is hidden at stops).
     fuel_canvas = world.scene.object("FuelCanvas", layer=UI_LAYER)
-    fuel_canvas.component("Canvas", sortOrder=1)
+    fuel_canvas.component("Canvas", sortOrder=1).component("FitToScreenWidth")
     gauge_holder = fuel_canvas.child("FuelGauge", layer=UI_LAYER, active=False)
     rect(gauge_holder, anchor=(0.5, 1), position=(0, -150), size=(420, 60))
     gauge_holder.component("UiImage", spriteName="white", color=rgb(0.1, 0.1, 0.1, 0.8))
