@@ -15,3 +15,10 @@ namespace rr::app::autopilot {
 std::string obviousButton(World& world);
 
 }  // namespace rr::app::autopilot
+
+namespace rr::app::autopilot {
+
+// Whether the active control (slider, button) of that name is on the screen and takes input now.
+bool controlTakesInput(World& world, const std::string& name);
+
+}  // namespace rr::app::autopilot
