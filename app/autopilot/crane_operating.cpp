@@ -12,6 +12,7 @@ namespace rr::app::autopilot {
 
 namespace {
 
+constexpr const char* kCrane = "Tower Crane";
 constexpr const char* kLeft = "CraneLeftBtn";    // the jib's bearing falls
 constexpr const char* kRight = "CraneRightBtn";  // and rises
 constexpr const char* kUp = "CraneUpBtn";        // reel in
@@ -45,13 +46,11 @@ Object* withinReach(World& world, Vec3 mast, std::initializer_list<const char*> 
 
 class CraneOperatingStrategy : public Strategy {
 public:
-    bool applies(const Perception& now) override {
-        return now.world.find("Tower Crane") && controlTakesInput(now.world, kLeft);
-    }
+    bool applies(const Perception& now) override { return machineAtHand(now.world, kCrane, kLeft); }
 
     void act(const Perception& now, Controls& controls) override {
         World& world = now.world;
-        Object* crane = world.find("Tower Crane");
+        Object* crane = machineAtHand(world, kCrane, kLeft);
         Object* trolley = world.find("Trolley");
         if (!crane || !trolley) return;
         const Vec3 mast = crane->transform().position();

@@ -55,6 +55,11 @@ bool controlTakesInput(World& world, const std::string& name) {
     return ui && control && ui->acceptsInput(*control);
 }
 
+Object* machineAtHand(World& world, const std::string& machine, const std::string& control) {
+    Object* o = world.find(machine);
+    return o && controlTakesInput(world, control) ? o : nullptr;
+}
+
 // Taps the obvious button once it has shown for a moment, as a reader would, and then gives the
 // stage time to answer before it taps again.
 class ObviousButtonStrategy : public Strategy {

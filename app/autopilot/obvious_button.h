@@ -4,6 +4,7 @@
 #include <string>
 
 namespace rr {
+class Object;
 class World;
 }
 
@@ -20,5 +21,7 @@ namespace rr::app::autopilot {
 
 // Whether the active control (slider, button) of that name is on the screen and takes input now.
 bool controlTakesInput(World& world, const std::string& name);
+// The named machine (active) while the control that works it takes input; else null.
+Object* machineAtHand(World& world, const std::string& machine, const std::string& control);
 
 }  // namespace rr::app::autopilot

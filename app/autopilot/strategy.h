@@ -1,6 +1,6 @@
 #pragma once
 // The autopilot's strategies: each knows how to play one kind of situation (driving a road
-// vehicle, pressing the one button a stage waits for, later the crane, the train ...) through the
+// vehicle, pressing the one button a stage waits for, the train, the tower crane ...) through the
 // player's own inputs only. A strategy reads the world to see what a player would see, and acts
 // through Controls, which put its inputs into the world's input queue exactly as a script does and
 // write them down, so that the run can be replayed without the autopilot.

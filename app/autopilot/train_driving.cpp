@@ -16,6 +16,7 @@ namespace rr::app::autopilot {
 
 namespace {
 
+constexpr const char* kTrain = "Locomotive";
 constexpr const char* kThrottle = "TrainThrottle";
 constexpr const char* kBrake = "TrainBrakeBtn";
 constexpr const char* kRelease = "TrainGoBtn";
@@ -46,13 +47,11 @@ Object* stationAhead(World& world, Vec3 train) {
 
 class TrainDrivingStrategy : public Strategy {
 public:
-    bool applies(const Perception& now) override {
-        return now.world.find("Locomotive") && controlTakesInput(now.world, kThrottle);
-    }
+    bool applies(const Perception& now) override { return machineAtHand(now.world, kTrain, kThrottle); }
 
     void act(const Perception& now, Controls& controls) override {
         World& world = now.world;
-        Object* train = world.find("Locomotive");
+        Object* train = machineAtHand(world, kTrain, kThrottle);
         Object* display = world.find("TrainSpeedText");
         const UiText* shown = display ? display->getComponent<UiText>() : nullptr;
         if (!train || !shown) return;
