@@ -68,6 +68,7 @@ public:
         const float distance =
             station ? std::abs(station->transform().position().x - train->transform().position().x) : 1e9f;
         if (distance > kSlowDistance) {
+            braked_ = false;  // a station still to come (the next mission's, in a longer session)
             if (speed < kCruiseShown) step(now, controls, kCruiseBand);
             return;
         }
