@@ -48,6 +48,18 @@ std::string obviousButton(World& world) {
     return found;
 }
 
+bool controlTakesInput(World& world, const std::string& name) {
+    const UiSystem* ui = world.service<UiSystem>();
+    Object* o = world.find(name);
+    auto* control = o ? o->getComponent<UiControl>() : nullptr;
+    return ui && control && ui->acceptsInput(*control);
+}
+
+Object* machineAtHand(World& world, const std::string& machine, const std::string& control) {
+    Object* o = world.find(machine);
+    return o && controlTakesInput(world, control) ? o : nullptr;
+}
+
 // Taps the obvious button once it has shown for a moment, as a reader would, and then gives the
 // stage time to answer before it taps again.
 class ObviousButtonStrategy : public Strategy {

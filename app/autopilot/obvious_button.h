@@ -4,6 +4,7 @@
 #include <string>
 
 namespace rr {
+class Object;
 class World;
 }
 
@@ -13,5 +14,14 @@ namespace rr::app::autopilot {
 // reach it, leaving out the standing buttons of play (pause, reset, horn, lights) and the driving
 // controls; empty when there is none or more than one.
 std::string obviousButton(World& world);
+
+}  // namespace rr::app::autopilot
+
+namespace rr::app::autopilot {
+
+// Whether the active control (slider, button) of that name is on the screen and takes input now.
+bool controlTakesInput(World& world, const std::string& name);
+// The named machine (active) while the control that works it takes input; else null.
+Object* machineAtHand(World& world, const std::string& machine, const std::string& control);
 
 }  // namespace rr::app::autopilot

@@ -30,6 +30,15 @@ void Controls::tap(const std::string& button) {
     holdButton(button, false);
 }
 
+void Controls::moveSlider(const std::string& slider, float value) {
+    auto was = sliders_.find(slider);
+    if (was != sliders_.end() && was->second == value) return;
+    sliders_[slider] = value;
+    InputEvent e{InputEvent::Kind::SetSlider, slider};
+    e.value = value;
+    send(std::move(e));
+}
+
 void Controls::letGoOfEverything() {
     for (std::string key : std::set<std::string>(keys_)) holdKey(key, false);
     for (std::string button : std::set<std::string>(buttons_)) holdButton(button, false);

@@ -1,6 +1,6 @@
 #pragma once
 // The autopilot's strategies: each knows how to play one kind of situation (driving a road
-// vehicle, pressing the one button a stage waits for, later the crane, the train ...) through the
+// vehicle, pressing the one button a stage waits for, the train, the tower crane ...) through the
 // player's own inputs only. A strategy reads the world to see what a player would see, and acts
 // through Controls, which put its inputs into the world's input queue exactly as a script does and
 // write them down, so that the run can be replayed without the autopilot.
@@ -10,6 +10,7 @@
 // strategies in order of priority (highest first) and lets the first that applies act; the one
 // it leaves is stopped (it lets go of what it holds).
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,8 +43,11 @@ public:
     void holdKey(const std::string& key, bool down);
     bool keyHeld(const std::string& key) const { return keys_.count(key) > 0; }
     void holdButton(const std::string& button, bool down);
+    bool buttonHeld(const std::string& button) const { return buttons_.count(button) > 0; }
     // Press and release within this frame.
     void tap(const std::string& button);
+    // Drags the named slider to `value` (0..1); a value it has already sends nothing.
+    void moveSlider(const std::string& slider, float value);
     void letGoOfEverything();
     void quit();
 
@@ -58,6 +62,7 @@ private:
     double frameStep_;
     unsigned long long frame_ = 0;
     std::set<std::string> keys_, buttons_;
+    std::map<std::string, float> sliders_;
     Script record_;
 };
 

@@ -1,8 +1,8 @@
 // The train and crane missions played by the real refinery-run from scripts of the player's
-// inputs: 2 and 3 are won inside their countdowns (at the default frame step, at 0.02 s and with
+// inputs: 1, 9, 2 and 3 are won inside their countdowns (at the default frame step, at 0.02 s and with
 // another seed) and store the next mission's unlock; a train too fast at the station runs past
 // it into the buffer stop and the game is over; an empty hook set down on the trailer wins
-// nothing; 1, 9 and 7 are played as far as their own machines take them.
+// nothing; 1 and 9 end through the filling gauge; 7's lifts are played up to the hand-over.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,11 +84,15 @@ TEST_P(Won, ThePlayersInputsWinTheMissionInsideItsCountdown) {
 }
 
 const std::vector<std::string> kTrainStory{"train arrived"};
+const std::vector<std::string> kFillingStory{"train coupled", "train arrived", "train station button",
+                                             "tank full Fuel Gauge"};
 const std::vector<std::string> kCraneStory{"crane hooked level=3", "crane dropped level=3"};
 
 INSTANTIATE_TEST_SUITE_P(
     TrainAndCrane, Won,
-    ::testing::Values(WinCase{2, "mission2.txt", 125, {}, kTrainStory},
+    ::testing::Values(WinCase{1, "mission1_to_station.txt", 125, {}, kFillingStory},
+                      WinCase{9, "mission1_to_station.txt", 125, {"--frame-step", "0.02"}, kFillingStory},
+                      WinCase{2, "mission2.txt", 125, {}, kTrainStory},
                       WinCase{2, "mission2.txt", 125, {"--frame-step", "0.02"}, kTrainStory},
                       WinCase{2, "mission2.txt", 125, {"--seed", "7"}, kTrainStory},
                       WinCase{3, "mission3.txt", 125, {}, kCraneStory},
@@ -110,8 +114,7 @@ TEST(EmptyHook, SetDownOnTheTrailerWinsNothing) {
     EXPECT_NE(p.run.out.find(result(3, "none")), std::string::npos) << p.run.out;
 }
 
-// Missions 1 and 9 end through the filling gauge, 7 through the drive to the fuel station: here
-// they are played as far as the train and the crane take them.
+// Mission 7's lifts, played as far as the hand-over of the loaded truck.
 struct StageCase {
     int level;
     const char* script;
@@ -131,11 +134,7 @@ TEST_P(Staged, TheMachinesStagesArePlayedThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     UpToTheHandOver, Staged,
-    ::testing::Values(StageCase{1, "mission1_to_station.txt", 125,
-                                {"train coupled", "train arrived", "train station button"}},
-                      StageCase{9, "mission1_to_station.txt", 125,
-                                {"train coupled", "train arrived", "train station button"}},
-                      StageCase{7, "mission7_lifts.txt", 85,
+    ::testing::Values(StageCase{7, "mission7_lifts.txt", 85,
                                 {"crane hooked level=7 load=1", "crane dropped level=7 load=1",
                                  "crane hooked level=7 load=2", "crane dropped level=7 load=2"}}));
 

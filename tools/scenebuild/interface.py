@@ -96,3 +96,20 @@ def rect(o, *, anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), pivot=None, 
     fields.update(sizeDelta=size, anchoredPosition=position)
     o.component("CanvasRect", **fields)
     return o
+
+
+def fill_gauge(canvas, name, fill_name, caption, colour):
+    """A filling gauge at the top of a canvas, switched off until its stage shows it: a dark bar,
+    its fill (an image whose fill amount the stage raises) and a caption. Returns the
+    gauge and its fill."""
+    gauge = canvas.child(name, layer=UI_LAYER, active=False)
+    rect(gauge, anchor=(0.5, 1), position=(0, -150), size=(420, 60))
+    gauge.component("UiImage", spriteName="white", color=(0.1, 0.1, 0.1, 0.8))
+    fill = gauge.child(fill_name, layer=UI_LAYER)
+    rect(fill, anchor=(0.5, 0.5), size=(400, 40))
+    fill.component("UiImage", spriteName="white", color=colour, fillAmount=0, fillMethod="Horizontal")
+    label = gauge.child("Caption", layer=UI_LAYER)
+    rect(label, stretch=True)
+    label.component("UiText", text=caption, fontSize=26, alignment="MiddleCenter", color=WHITE,
+                    raycastTarget=False)
+    return gauge, fill

@@ -21,7 +21,8 @@ The parts these missions rely on, by name (a restyled model keeps them):
 import math
 import os
 
-from interface import GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, text
+from interface import GREEN, RED, UI_LAYER, WHITE, button, fill_gauge, rect, sprite, text
+from missions import road
 from places import RAIL, TERRACE, place as where
 from scenebuild import rgb
 
@@ -224,6 +225,15 @@ def _crane_controls(world, crane):
     return crane_set
 
 
+def _fuel_gauge(canvas, loco):
+    """Missions 1 and 9's filling gauge: shown by the station button, it fills in 10 s and its
+    `fuel` opens the completion dialog. It stands on the train's canvas beside set 0, which the
+    arrival scales away, so it stays in view while the driving controls are gone."""
+    gauge, fill = fill_gauge(canvas, "Fuel Gauge", "Fuel Fill", "FILLING WAGONS", rgb(0.2, 0.8, 0.2))
+    gauge.component("fuel", Truck=loco, filling=fill, controls=[gauge], speed=0.1)
+    return gauge
+
+
 def _train(world):
     loco, wagons = world.cars[0], world.cars[1]
     level1, level2 = world.levels[1], world.levels[2]
@@ -248,7 +258,7 @@ def _train(world):
 
     # What arrival, a crash and the station button switch (traincontrol's `partic`).
     partic = [
-        _prop(level1, "Fuel Gauge", (sx, sy + 6, sz - 6), (0.6, 3, 0.6), rgb(0.2, 0.8, 0.2), active=False),
+        None,  # the fuel gauge: on the train's canvas, below
         _prop(level1, "Fuel Hose", (sx, sy + 3, sz - 3), (0.3, 0.3, 3), DARK, active=False),
         _prop(level1, "Station Attendant", (sx + 3, sy + 1, sz - 4), (0.6, 1.8, 0.6), rgb(0.9, 0.5, 0.2), active=False),
         _prop(level1, "Filling Light", (sx, sy + 7, sz - 4), (0.6, 0.6, 0.6), GREEN, active=False),
@@ -269,6 +279,7 @@ def _train(world):
 
     controls, speed_text = _train_controls(world, loco)
     world.controls[0] = controls
+    partic[0] = _fuel_gauge(controls.parent, loco)
     station_button = button(world.hud, "StationBtn", (0, -2.2), "FILL UP", 2, bindings=[(loco, "Animationbtn")],
                             size=(3.4, 1), colour=GREEN, scale=(0, 0, 0))
     filling = level1.child("Filling Under Way", active=False)
@@ -285,6 +296,25 @@ def _train(world):
     horn.component("AudioSource", clip="horn", playOnAwake=False).component("trainsound")
     camera = loco.child("Train Camera", position=(14, 9, -22), rotation=(16, -35, 0))
     camera.component("Camera", depth=1, fieldOfView=60, farClip=2000)
+
+
+def _drive_stage(world, level7, truck):
+    """Mission 7's drive, on the loaded truck: its GameWin takes "Point7" at the fuel station (stop
+    5: the 4 s cut-scene with the pump hose, `anima` 0) and then "Point71" at the parking (stop 6,
+    shown only when the cut-scene ends, so it cannot be taken first). The last drop shows stop 5
+    and the truck's arrow; a route ring at the fuel station moves the arrow on to "Point71"."""
+    fuel_stop, point7 = road._later_stop(level7, "Stop Terrace Fuel Station", "Terrace Fuel Station", "Point7")
+    return_stop, point71 = road._later_stop(level7, "Stop Terrace Parking", "Terrace Parking", "Point71")
+    pointer = truck.child("Drive Arrow", position=(0, 6, 0), active=False)
+    road._arrow_shape(pointer, "Drive Arrow Shape")  # "Arrow" is the name mission 9 and 10's guidance seeks
+    pointer.component("arrrows", arrows=[point7, point71], indicat=[pointer])
+    road._ring(level7, "Ring Terrace Fuel Station", "Terrace Fuel Station", None)
+    pump_hose = road._truck_part(truck, "Pump Hose", (1.6, 1.6, -1), (0.3, 0.3, 4), DARK, active=False)
+    stops = [None] * 5 + [fuel_stop, return_stop]
+    truck.component("GameWin", fadeImg=world.fade, controls=[
+        world.vehicle_canvas, None, None, None, truck, None, world.controls[4]],
+        map=world.minimap, carcamer=world.vehicle_camera, stops=stops, anima=[pump_hose])
+    return fuel_stop, point7, pointer, return_stop
 
 
 def _crane(world):
@@ -342,8 +372,12 @@ def _crane(world):
     load1.tag = "Enter"
     x1, z1 = _on_circle(terrace_crane, 20)
     truck1 = level7.child("Terrace Truck 1", position=(x1, top, z1), rotation=(0, 20, 0))
-    _part(truck1, "Deck", (0, 0.75, 0), (3, 1.5, 10), rgb(0.3, 0.3, 0.35))
-    _part(truck1, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.2, 0.5, 0.8))
+    # The drive goes past the loaded first truck and the crane's foot: a driver steers round them.
+    _part(truck1, "Deck", (0, 0.75, 0), (3, 1.5, 10), rgb(0.3, 0.3, 0.35)).component("NavObstacle")
+    _part(truck1, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.2, 0.5, 0.8)).component("NavObstacle")
+    foot = level7.child("Crane Foot Plinth", position=(terrace_crane[0], top + 0.15, terrace_crane[2]),
+                        scale=(7, 0.3, 7))
+    foot.component("MeshRenderer", primitive="box", color=STEEL).component("BoxCollider").component("NavObstacle")
     drop_marker1 = truck1.child("Truck 1 Drop Marker", active=False)
     pad1 = _part(drop_marker1, "Truck 1 Drop", (0, 1.55, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     pad1.tag = "Drop"
@@ -364,15 +398,12 @@ def _crane(world):
                                  mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18)
     placed2 = _part(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), TANKER, collider=False)
     signs = _prop(level7, "Drive Stage Sign", (bay[0] - 8, top + 3, bay[2]), (2, 1, 0.2), GREEN, active=False)
-    fuel_marker = _prop(level7, "Fuel Station Marker", where("Terrace Fuel Station").position, (6, 0.1, 6),
-                        rgb(0.2, 0.9, 0.3, 0.5), active=False)
-    back_marker = _prop(level7, "Refinery Return Marker", where("Terrace Parking").position, (6, 0.1, 6),
-                        rgb(0.2, 0.6, 0.9, 0.5), active=False)
+    fuel_stop, point7, pointer, return_stop = _drive_stage(world, level7, truck2)
     cam7 = level7.child("Crane Camera 7", position=(terrace_crane[0] - 25, top + 40, terrace_crane[2] - 20),
                         rotation=(38, 40, 0))
     cam7.component("Camera", depth=1, fieldOfView=60, farClip=2000)
     pbj1 = [load1, hanging, drop_marker1, placed1, stand2, load2, drop_marker2, placed2, parked, signs,
-            fuel_marker, back_marker, world.controls[1], world.controls[2], truck2, cam7]
+            fuel_stop, pointer, world.controls[1], world.controls[2], truck2, cam7]
     hook.component("towercollect", pbj=pbj, pbj1=pbj1)
 
 

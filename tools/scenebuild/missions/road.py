@@ -19,7 +19,7 @@ ring at each checkpoint moves the `arrrows` pointer on to the next stop.
 See content/missions/README.md for what the player does in each.
 """
 
-from interface import RED, UI_LAYER, WHITE, button, rect, sprite
+from interface import RED, UI_LAYER, button, fill_gauge, sprite
 from places import place as named
 from scenebuild import rgb
 
@@ -95,6 +95,17 @@ def _move_destination(group, to):
         to.add(destination)
 
 
+def _arrow_shape(pointer, name="Arrow"):
+    """The guidance arrow inside `pointer`, flat, pointing along its +z."""
+    arrow = pointer.child(name)
+    arrow.child("Shaft", position=(0, 0, 0), scale=(0.6, 0.3, 2.6)).component(
+        "MeshRenderer", primitive="box", color=ORANGE)
+    for side, yaw in (("Head Left", -40), ("Head Right", 40)):
+        arrow.child(side, position=(0.45 if yaw < 0 else -0.45, 0, 1.1), rotation=(0, yaw, 0),
+                    scale=(0.5, 0.3, 1.6)).component("MeshRenderer", primitive="box", color=ORANGE)
+    return arrow
+
+
 def _truck_part(truck, name, position, size, colour, *, active=True):
     o = truck.child(name, position=position, scale=size, active=active)
     o.component("MeshRenderer", primitive="box", color=colour)
@@ -147,12 +158,7 @@ def place(world):
     # ---- on the truck: the pointer, the cut-scene pieces, the sounds ----
     # A flat arrow over the cab: the follow camera sees it from behind and above.
     pointer = truck.child("1", position=(0, 6, 0))
-    arrow = pointer.child("Arrow")
-    arrow.child("Shaft", position=(0, 0, 0), scale=(0.6, 0.3, 2.6)).component(
-        "MeshRenderer", primitive="box", color=ORANGE)
-    for side, yaw in (("Head Left", -40), ("Head Right", 40)):
-        arrow.child(side, position=(0.45 if yaw < 0 else -0.45, 0, 1.1), rotation=(0, yaw, 0),
-                    scale=(0.5, 0.3, 1.6)).component("MeshRenderer", primitive="box", color=ORANGE)
+    _arrow_shape(pointer)
     # The cut-scenes show the truck at work: a hose to the pump, an unloading hose, the trailer's
     # valve, the airport's fuel line. They sit on the truck, so they show wherever it stops.
     anima = [
@@ -179,16 +185,7 @@ def place(world):
     # The fuel gauge of mission 4, on a canvas of its own (the driving canvas is hidden at stops).
     fuel_canvas = world.scene.object("FuelCanvas", layer=UI_LAYER)
     fuel_canvas.component("Canvas", sortOrder=1).component("FitToScreenWidth")
-    gauge_holder = fuel_canvas.child("FuelGauge", layer=UI_LAYER, active=False)
-    rect(gauge_holder, anchor=(0.5, 1), position=(0, -150), size=(420, 60))
-    gauge_holder.component("UiImage", spriteName="white", color=rgb(0.1, 0.1, 0.1, 0.8))
-    gauge = gauge_holder.child("FuelFill", layer=UI_LAYER)
-    rect(gauge, anchor=(0.5, 0.5), size=(400, 40))
-    gauge.component("UiImage", spriteName="white", color=rgb(0.95, 0.7, 0.1), fillAmount=0, fillMethod="Horizontal")
-    caption = gauge_holder.child("Caption", layer=UI_LAYER)
-    rect(caption, stretch=True)
-    caption.component("UiText", text="FILLING TANKER", fontSize=26, alignment="MiddleCenter", color=WHITE,
-                      raycastTarget=False)
+    gauge_holder, gauge = fill_gauge(fuel_canvas, "FuelGauge", "FuelFill", "FILLING TANKER", rgb(0.95, 0.7, 0.1))
 
     # ---- mission 4: oil rail -> south fuel station -> factory ----
     group4 = levels[4]
