@@ -10,7 +10,7 @@ namespace rr::app {
 InputFeed::InputFeed(World& world, const Options& options, const Script& script)
     : world_(world), frameStep_(options.frameStep), recordFile_(options.record), player_(script, options.frameStep) {
     record_.source = options.record.string();
-    if (options.autopilot) autopilot_ = std::make_unique<autopilot::Autopilot>(world, options.frameStep);
+    if (options.autopilot) autopilot_ = std::make_unique<autopilot::Autopilot>(world, options.frameStep, options.sideContent);
 }
 
 InputFeed::~InputFeed() = default;

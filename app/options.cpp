@@ -160,6 +160,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.autopilot = true;
             continue;
         }
+        if (arg == "--side-content") {
+            o.sideContent = true;
+            continue;
+        }
         std::string_view name = arg;
         std::optional<std::string_view> value;
         if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -184,6 +188,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (o.sideContent && !o.autopilot) result.error = "--side-content needs --autopilot";
     return result;
 }
 
@@ -218,6 +223,8 @@ Runs the game in a 1280x720 window, or headless with --headless.
                        briefing, then driving to where the guidance points; the run ends 2 s after
                        the outcome dialog (or at --seconds, default 900 s); steps at --frame-step
                        in the window too
+  --side-content       (with --autopilot) first play the side content the mission holds (the
+                       ramming arena until its gate opens, the sea battle until both ships sink)
   --record FILE        write every input of the run (the script's and the autopilot's) to FILE as
                        a script; run with --script FILE it replays the same run
   --help               this text

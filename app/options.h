@@ -27,6 +27,8 @@ struct Options {
     LogLevel logLevel = LogLevel::Info;
     // The autopilot plays the mission; --record writes the run's inputs as a script.
     bool autopilot = false;
+    // With the autopilot: also play the side content the mission holds before finishing it.
+    bool sideContent = false;
     std::filesystem::path record;          // empty: none
     // The window: a screenshot after a number of frames, and frame-time figures.
     std::filesystem::path screenshot;      // empty: none

@@ -10,8 +10,8 @@
 
 namespace rr::app::autopilot {
 
-Autopilot::Autopilot(World& world, double frameStep)
-    : world_(world), frameStep_(frameStep), controls_(world, frameStep) {
+Autopilot::Autopilot(World& world, double frameStep, bool sideContent)
+    : world_(world), frameStep_(frameStep), sideContent_(sideContent), controls_(world, frameStep) {
     for (const StrategyEntry& e : strategies()) {
         strategies_.push_back(e.make());
         names_.push_back(e.name);
@@ -39,7 +39,8 @@ void Autopilot::beforeFrame(unsigned long long frame) {
         return;
     }
 
-    Perception now{world_, Guidance::of(world_).goal(), frame, static_cast<double>(frame) * frameStep_, frameStep_};
+    Perception now{world_, Guidance::of(world_).goal(), frame, static_cast<double>(frame) * frameStep_, frameStep_,
+                   sideContent_};
     Strategy* chosen = nullptr;
     size_t index = 0;
     for (size_t i = 0; i < strategies_.size(); ++i) {

@@ -11,7 +11,7 @@ namespace rr::app::autopilot {
 
 class Autopilot {
 public:
-    Autopilot(World& world, double frameStep);
+    Autopilot(World& world, double frameStep, bool sideContent = false);
     ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
@@ -28,6 +28,7 @@ public:
 private:
     World& world_;
     double frameStep_;
+    bool sideContent_;
     Controls controls_;
     std::vector<std::unique_ptr<Strategy>> strategies_;
     std::vector<std::string> names_;

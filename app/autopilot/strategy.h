@@ -32,6 +32,7 @@ struct Perception {
     unsigned long long frame = 0;         // the frame about to run, from 0
     double time = 0;                      // its loop time: frame x frameStep
     double frameStep = 0;
+    bool sideContent = false;             // --side-content: play the mission's side content first
 };
 
 // The player's hands. Keys and buttons stay held until let go; holding what is held already (or

@@ -3,6 +3,7 @@
 #include "game/mission/GameController.h"
 #include "game/mission/controlshide.h"
 #include "game/mission/mission_interface.h"
+#include "game/shooting/sea_battle.h"
 #include "game/state/GameManager.h"
 #include "platform/core/events.h"
 #include "platform/core/log.h"
@@ -67,6 +68,11 @@ void shiphealth::winCheck() {
     GameManager& gm = GameManager::Instance();
     if (gm.enemy != 2) return;
     setActive(enemybar.get(), false);
+    if (station) {
+        if (auto* stage = station->getComponent<seabattle>()) stage->shipsSunk();
+        else log::debug("ships: ", station->path(), " is no sea battle station");
+        return;
+    }
     gm.gamewin = true;
     Object* gamePlay = find("GamePlay");
     auto* handover = gamePlay ? gamePlay->getComponent<controlshide>() : nullptr;
@@ -136,6 +142,7 @@ RR_REGISTER(shiphealth, [](auto& c) {
     c.field("arr", &shiphealth::arr);
     c.field("fires", &shiphealth::fires);
     c.field("check", &shiphealth::check);
+    c.field("station", &shiphealth::station);
     c.op("damagehealth", &shiphealth::damagehealth);
     c.op("damagehealth1", &shiphealth::damagehealth1);
     c.op("ok", &shiphealth::ok);

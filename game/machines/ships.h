@@ -4,12 +4,13 @@
 // one-frame pulse of `boas`.
 #include <vector>
 
+#include "game/objectives/ship_health_bar.h"
 #include "platform/core/behaviour.h"
 #include "platform/ui/canvas.h"
 
 namespace rr::game {
 
-class shiphealth : public Behaviour {
+class shiphealth : public Behaviour, public ShipHealthBar {
 public:
     Ref<UiImage> bar;                // this ship's health: the fill amount, full (1) from the scene
     Ref<Object> truck;               // not used
@@ -21,6 +22,9 @@ public:
     std::vector<Ref<Object>> arr;    // destroyed as the first (0) or the second (1) ship sinks
     std::vector<Ref<Object>> fires;  // 0: hits on and the sinking of the first ship; 1: hits on the second
     bool check = false;              // false on creation; not otherwise used
+    // Set where the battle is a side stage of a road mission (its `seabattle` station): both ships
+    // sunk then hand the vehicle back and the mission goes on to its own finish.
+    Ref<Object> station;
 
     static constexpr float kHitDamage = 0.4f, kSinkDelay = 0.75f;
 
@@ -36,6 +40,7 @@ public:
 
     // The fill amount, 0 when the bar is missing (a missing bar counts as sunk).
     float health() const;
+    float healthShown() const override { return health(); }
 
 private:
     void winCheck();

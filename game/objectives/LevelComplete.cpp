@@ -77,9 +77,12 @@ void LevelComplete::onCollisionEnter(const Collision& contact) {
                 return;
             }
             Object* ship = find("passangership1");
+            // Only the hit that empties the bar sinks the ship: a shell on a sinking ship would
+            // count it twice, and the battle then never sees exactly its two ships.
+            const bool afloat = healthOf(ship) > 0;
             call(ship, "damagehealth");
             call(ship, "ok");
-            if (healthOf(ship) <= 0) {
+            if (afloat && healthOf(ship) <= 0) {
                 gm.enemy += 1;
                 wreck(contact, {0, 100000, 0});
                 call(ship, "ist");
@@ -95,9 +98,10 @@ void LevelComplete::onCollisionEnter(const Collision& contact) {
             return;
         }
         Object* second = find("passangership2");
+        const bool afloat = healthOf(second) > 0;
         call(second, "damagehealth1");
         call(find("passangership1"), "ok1");
-        if (healthOf(second) <= 0) {
+        if (afloat && healthOf(second) <= 0) {
             gm.enemy += 1;
             wreck(contact, {0, level == 7 ? 100000.f : 150000.f, 0});
             call(second, "second");

@@ -104,12 +104,21 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
     }
 }
 
+TEST(AppOptions, SideContentGoesWithTheAutopilotOnly) {
+    EXPECT_FALSE(parseOptions({"--autopilot"}).options.sideContent);
+    auto both = parseOptions({"--side-content", "--autopilot"});
+    ASSERT_TRUE(both.ok()) << both.error;
+    EXPECT_TRUE(both.options.sideContent && both.options.autopilot);
+    EXPECT_EQ(parseOptions({"--side-content"}).error, "--side-content needs --autopilot");
+}
+
 TEST(AppOptions, HelpListsTheFlagsAndAWindowWithoutADisplaySaysWhatToDo) {
     std::ostringstream out, err;
     EXPECT_EQ(rr::app::runMain({"--help"}, out, err), 0);
     EXPECT_NE(out.str().find("--frame-step DT"), std::string::npos);
     EXPECT_NE(out.str().find("T call NAME OP [ARG]"), std::string::npos);
     EXPECT_NE(out.str().find("--screenshot FILE"), std::string::npos);
+    EXPECT_NE(out.str().find("--side-content"), std::string::npos);
     const char* display = std::getenv("DISPLAY");
     std::string saved = display ? display : "";
     unsetenv("DISPLAY");  // never open a real window from a test

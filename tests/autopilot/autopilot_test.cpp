@@ -13,26 +13,20 @@
 #include "app/run.h"
 #include "platform/core/world.h"
 #include "tests/support/goal_post.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
 using namespace rr;
 using rrtest::TestGoalPost;
 
-struct RunOutput {
-    int status = -1;
-    std::string out, err;
-};
+using RunOutput = rrtest::HeadlessRun;
 
 class AutopilotTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("rr-autopilot-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = rrtest::freshTestDir("autopilot");
         TestGoalPost::resetNotes();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -55,12 +49,7 @@ protected:
         }
         std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "4", "--data-dir", (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
-        std::ostringstream out, err;
-        RunOutput r;
-        r.status = app::runMain(all, out, err, hooks);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return rrtest::runHeadless(all, hooks);
     }
 };
 

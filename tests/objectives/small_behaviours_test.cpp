@@ -9,10 +9,12 @@
 #include "game/objectives/hazards.h"
 #include "game/objectives/hints.h"
 #include "game/objectives/pickups.h"
+#include "game/machines/ships.h"
 #include "game/mission/controlshide.h"
 #include "objectives_fixture.h"
 #include "platform/packages/minimap/minimap.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
 
 namespace objectives_test {
 namespace {
@@ -54,6 +56,30 @@ TEST_F(Small, AShellHitScoresInMissionTwoAndIsSpentOnWater) {
     run(0.5f);
     EXPECT_EQ(second.get(), nullptr);
     EXPECT_FLOAT_EQ(gm().timer, 105) << "no bonus for water";
+}
+
+// Three shells sink a ship; a fourth on the sinking ship (a hull without a rigid body keeps its
+// collider) does not count it again, so the battle still sees exactly its two ships.
+TEST_F(Small, AShellOnASinkingShipCountsItOnce) {
+    gamePlay->addComponent<rr::game::controlshide>();
+    Object* ship = object("passangership1");
+    ship->setTag("Projectile");
+    ship->transform().setPosition({0, 0, 1.5f});
+    ship->addComponent<rr::BoxCollider>();
+    auto* health = ship->addComponent<rr::game::shiphealth>();
+    health->bar = object("Bar")->addComponent<rr::UiImage>();
+    begin(10);
+    gm().i = 2;
+    const int counted[] = {0, 0, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        rr::Ref<Object> shell = body("Shell" + std::to_string(k), {0, 0, 0});
+        shell->addComponent<rr::game::LevelComplete>();
+        frames(1);
+        shell->getComponent<rr::Rigidbody>()->setVelocity({0, 0, 5});
+        run(0.4f);
+        EXPECT_EQ(shell.get(), nullptr) << "shell " << k;
+        EXPECT_EQ(gm().enemy, counted[k]) << "shell " << k;
+    }
 }
 
 struct WalkerCase {

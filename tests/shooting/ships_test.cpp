@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/machines/ships.h"
+#include "game/mission/controlshide.h"
+#include "game/shooting/sea_battle.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/canvas.h"
 #include "shooting_fixture.h"
 
@@ -99,6 +102,74 @@ TEST_F(ShipsTest, SinkingOutsideTheSeaBattleMissionsChangesNothingButTheCount) {
     EXPECT_TRUE(hullOne->activeSelf());
     EXPECT_NE(world.find("Wreck1"), nullptr);
     EXPECT_EQ(gm().enemy, 1);
+}
+
+// The battle as a road mission's side stage: the truck drives onto the station, plays the cannon
+// until both ships have sunk, then has its controls back and no outcome has come.
+TEST_F(ShipsTest, AStationHandsTheCannonOverAndTheVehicleBackWithoutAFinish) {
+    gm().i_CurrentLevel = 10;
+    rr::Object* truck = make("Truck");
+    auto* body = truck->addComponent<rr::Rigidbody>();
+    auto* truckBox = truck->addComponent<rr::BoxCollider>();
+    rr::Object* passer = make("Passer");
+    passer->addComponent<rr::Rigidbody>();
+    auto* passerBox = passer->addComponent<rr::BoxCollider>();
+    rr::Object *driveCam = make("DriveCam"), *cannonCam = make("CannonCam", false);
+    rr::Object *buttons = make("CannonButtons", false), *map = make("Map");
+    auto* hand = gamePlay->getComponent<rr::game::controlshide>();
+    for (int k = 0; k < 4; ++k) {
+        rr::Object* set = make("Set" + std::to_string(k));
+        set->transform().setLocalScale(k == 1 ? rr::Vec3{1, 1, 1} : rr::Vec3{0, 0, 0});
+        hand->controls.emplace_back(set);
+    }
+    hand->map = map;
+    rr::Object* post = make("Station");
+    auto* station = post->addComponent<rr::game::seabattle>();
+    station->levels = {7, 10};
+    station->vehicle = truck;
+    station->vehicleCamera = driveCam;
+    station->cannonCamera = cannonCam;
+    station->cannonParts.emplace_back(buttons);
+    first->station = post;
+    second->station = post;
+    frames(1);
+
+    station->onTriggerEnter(*passerBox);  // another car starts nothing
+    EXPECT_FALSE(station->underway());
+    gm().i_CurrentLevel = 4;
+    station->onTriggerEnter(*truckBox);  // nor does a mission it is not placed for
+    EXPECT_FALSE(station->underway());
+
+    gm().i_CurrentLevel = 10;
+    station->onTriggerEnter(*truckBox);
+    ASSERT_TRUE(station->underway());
+    EXPECT_TRUE(happened("sea battle started", ""));
+    EXPECT_EQ(gm().i, 2);
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_EQ(hand->controls[1]->transform().localScale().x, 0);
+    EXPECT_FALSE(map->activeSelf() || driveCam->activeSelf());
+    EXPECT_TRUE(cannonCam->activeSelf() && buttons->activeSelf());
+
+    for (int hit = 0; hit < 3; ++hit) shell(0);
+    run(1);
+    EXPECT_TRUE(station->underway());  // one ship is no end
+    for (int hit = 0; hit < 3; ++hit) shell(1);
+    run(2);
+    EXPECT_FALSE(station->underway());
+    EXPECT_TRUE(happened("ship sunk", "Hull1") && happened("ship sunk", "Hull2"));
+    EXPECT_TRUE(happened("sea battle won", ""));
+    EXPECT_EQ(gm().i, 1);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_EQ(hand->controls[1]->transform().localScale().x, 1);
+    EXPECT_EQ(hand->controls[0]->transform().localScale().x, 0);  // hidden before stays hidden
+    EXPECT_TRUE(map->activeSelf() && driveCam->activeSelf());
+    EXPECT_FALSE(cannonCam->activeSelf() || buttons->activeSelf());
+    EXPECT_FALSE(gm().gamewin);
+    EXPECT_FALSE(enemyBars->activeSelf());
+    run(3);
+    EXPECT_TRUE(arrived.empty());
+    station->onTriggerEnter(*truckBox);  // one battle a mission
+    EXPECT_FALSE(station->underway());
 }
 
 TEST_F(ShipsTest, ThePlayersSideFailsOnceAndNotAfterAWin) {

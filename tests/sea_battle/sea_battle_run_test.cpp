@@ -1,0 +1,95 @@
+// Mission 10's sea battle in the mission world, played headless through the player's inputs. The
+// port lies 1.3 km west of the mission's start; the test puts the truck onto the port's station
+// once the countdown runs (standing in for the drive there), and the rest is the game's own.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "game/state/GameManager.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+using namespace rr;
+
+struct TestPortShortcut : Behaviour {
+    bool done = false;
+    void update() override {
+        if (done || !game::GameManager::Instance().b_IsTimeEnable) return;
+        Object* truck = world().find("Model_Truck");
+        Object* station = world().find("Sea Battle Station");
+        if (!truck || !station) return;
+        done = true;
+        truck->transform().setPosition(station->transform().position() + Vec3{0, 0.5f, 0});
+        truck->transform().setRotation(Quat::euler(0, 270, 0));
+    }
+};
+RR_REGISTER(TestPortShortcut, [](auto&) {});
+
+using RunOutput = rrtest::HeadlessRun;
+
+class SeaBattleRun : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = rrtest::freshTestDir("sea-battle");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    RunOutput run(std::vector<std::string> args) {
+        game::GameManager::recreateForTesting();
+        app::HeadlessHooks hooks;
+        hooks.setUp = [](app::Engine& engine) {
+            Object* o = engine.world().createObject("Test Port Shortcut");
+            o->addComponent<TestPortShortcut>();
+            engine.world().markSurvivor(o);
+        };
+        std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "10", "--data-dir", (dir / "data").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return rrtest::runHeadless(all, hooks);
+    }
+    static bool has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+};
+
+TEST_F(SeaBattleRun, TheCannonSinksBothShipsAndHandsTheTruckBackAndTheRecordReplays) {
+    std::string record = (dir / "battle.txt").string();
+    RunOutput played = run({"--autopilot", "--side-content", "--seconds", "60", "--record", record});
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_TRUE(has(played.out, "event: sea battle started")) << played.out;
+    EXPECT_TRUE(has(played.out, "event: ship sunk passangership1")) << played.out;
+    EXPECT_TRUE(has(played.out, "event: ship sunk passangership2")) << played.out;
+    // After the second sinking the truck's controls are back.
+    size_t won = played.out.find("event: sea battle won\n");
+    ASSERT_NE(won, std::string::npos) << played.out;
+    size_t sunk = played.out.find("event: ship sunk passangership2");
+    EXPECT_LT(sunk, won);
+    EXPECT_NE(played.out.find("event: controls shown TruckControls", sunk), std::string::npos) << played.out;
+    // The battle is no finish of its own, and its shells were enough.
+    EXPECT_FALSE(has(played.out, "event: shells out"));
+    EXPECT_EQ(played.out.find("event: dialog arrived"), std::string::npos) << played.out;
+
+    RunOutput replayed = run({"--script", record, "--seconds", "60"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);
+}
+
+TEST_F(SeaBattleRun, FiringEveryShellWideOfTheShipsFailsTheMission) {
+    std::string script = (dir / "fire.txt").string();
+    {
+        std::ofstream s(script);
+        s << "0.5 call GamePlay okbtn\n";
+        for (int k = 0; k < 15; ++k) s << 2 + 0.2 * k << " tap CannonFireBtn\n";
+        s << "12 quit\n";
+    }
+    RunOutput r = run({"--script", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "event: sea battle started")) << r.out;
+    EXPECT_TRUE(has(r.out, "event: shells out")) << r.out;
+    EXPECT_EQ(r.out.find("event: ship sunk"), std::string::npos);
+    EXPECT_TRUE(has(r.out, "result: level=10 outcome=game-over")) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+"""The sea battle at the port, a side stage of mission 10 (the highway trailer run).
+
+The truck that drives onto the station at "Port Quay" is held there and the control hand-over on
+"GamePlay" (controlshide) takes its driving controls away; the cannon on the breakwater ("Cannon",
+the hand-over point of controlshift) comes up with its buttons, its camera, the shell count and
+the two ships' health bars. The enemy ships "passangership1" and "passangership2" lie at sea west
+of the breakwater; three shells sink each (the ship's health, 0.4 a hit). Once both have sunk the
+truck is the player's again and the mission goes on to its own finish; running out of shells fails
+the mission (remainshoot). The player's boat rocks at the breakwater beside the cannon.
+
+Everything stands in mission 10's group, so it is there only in that mission. See
+content/missions/README.md ("Side content").
+"""
+
+from places import place as named
+from scenebuild import rgb
+
+MISSION = 10
+
+HULL = rgb(0.85, 0.85, 0.80)
+DECK = rgb(0.55, 0.30, 0.15)
+STEEL = rgb(0.30, 0.32, 0.35)
+FIRE = rgb(1.0, 0.45, 0.05, 0.8)
+BAR_BACK = rgb(0.1, 0.1, 0.1, 0.7)
+BAR_FILL = rgb(0.85, 0.15, 0.10)
+
+SEA_LEVEL = 0.0
+# The ships' spots west of the cannon: (x, z), each about 130 m out, bow towards the breakwater
+# (the hull's length along the line of fire, so a fast shell cannot pass through it between frames).
+SHIP_SPOTS = {"passangership1": (-2005, 448), "passangership2": (-2012, 505)}
+HULL_SIZE = (9, 9, 34)  # width, height above the water, length
+
+# Shells: a one-frame push of SHELL_FORCE on SHELL_MASS (about 200 m/s) that lives SHELL_LIFE s.
+SHELL_MASS, SHELL_FORCE, SHELL_LIFE = 1, 12000, 3
+
+STATION_SIZE = (18, 10, 18)
+
+
+def scene2():
+    import scene2 as s  # imported late: scene2 calls this module while it builds
+    return s
+
+
+def _ship(s, group, name, tag, spot):
+    x, z = spot
+    ship = group.child(name, tag=tag, position=(x, SEA_LEVEL, z))
+    # Kinematic: the sinking shell's push leaves it where it lies, and the wreck's collider goes off.
+    ship.component("Rigidbody", mass=200000, isKinematic=True)
+    ship.component("BoxCollider", center=(0, HULL_SIZE[1] / 2, 0), size=HULL_SIZE)
+    s.box(ship, "Hull", (0, HULL_SIZE[1] / 2, 0), HULL_SIZE, HULL, collider=False)
+    s.box(ship, "Deckhouse", (0, HULL_SIZE[1] + 2, -4), (6, 4, 12), DECK, collider=False)
+    mast = s.box(ship, "Mast", (0, HULL_SIZE[1] + 7, 4), (0.6, 10, 0.6), STEEL, collider=False)
+    fire = s.box(ship, "Fire", (0, HULL_SIZE[1] + 1, 6), (5, 3, 5), FIRE, collider=False, active=False)
+    return ship, mast, fire
+
+
+def _cannon(s, group):
+    at = named("Cannon").position
+    s.box(group, "Cannon Plinth", (at[0], (at[1] - 1) / 2, at[2]), (8, at[1] + 1, 8), STEEL)
+    # The mount stays unturned: the shells leave along the barrel's own (local) rotation.
+    mount = group.child("Cannon Mount", position=(at[0], at[1] + 1.2, at[2]))
+    barrel = mount.child("Cannon Barrel", rotation=(0, 270, 0))
+    s.box(barrel, "Tube", (0, 0, 1.5), (0.7, 0.7, 3.4), STEEL, collider=False)
+    muzzle = barrel.child("Muzzle", position=(0, 0, 3.6))
+    barrel.component("AudioSource", clip="cannon", playOnAwake=False)
+    shell = group.child("Shell", position=(at[0], at[1] + 30, at[2]), scale=(0.5, 0.5, 0.5), active=False)
+    shell.component("MeshRenderer", primitive="sphere", color=rgb(0.1, 0.1, 0.1))
+    shell.component("Rigidbody", mass=SHELL_MASS, isKinematic=False)
+    shell.component("SphereCollider", radius=0.5)
+    blast = s.box(group, "Shell Blast", (at[0], at[1] + 40, at[2]), (4, 4, 4), FIRE, collider=False, active=False)
+    shell.component("LevelComplete", Explosion=blast)
+    return mount, barrel, muzzle, shell
+
+
+def _boat(s, group):
+    at = named("Cannon").position
+    boat = group.child("Player Boat", position=(at[0] + 14, SEA_LEVEL, at[2] + 18), rotation=(0, 270, 0))
+    boat.component("Rigidbody", mass=3000, isKinematic=True)
+    boat.component("BoxCollider", center=(0, 1.5, 0), size=(5, 3, 14))
+    s.box(boat, "Boat Hull", (0, 1.5, 0), (5, 3, 14), rgb(0.15, 0.30, 0.60), collider=False)
+    s.box(boat, "Boat Cabin", (0, 4, -2), (3.5, 2, 4), HULL, collider=False)
+    return boat
+
+
+def _cannon_buttons(s, world, gun):
+    """The cannon's buttons: held to turn or raise the barrel (released: it stops), FIRE on release."""
+    group = world.interface.child("CannonControls", layer=s.UI_LAYER, active=False)
+    buttons = [
+        ("CannonLeftBtn", "<", (-7.4, -3.4), "left", "a"),
+        ("CannonRightBtn", ">", (-5.6, -3.4), "right", "d"),
+        ("CannonUpBtn", "UP", (-6.5, -1.8), "up", "w"),
+        ("CannonDownBtn", "DOWN", (-6.5, -5.0 + 0.6), "down", "s"),
+    ]
+    for name, caption, position, operation, key in buttons:
+        b = s.button(group, name, position, caption, s.HUD_DEPTH + 1, bindings=[(gun, "stop")], size=(1.4, 1.4),
+                     colour=rgb(1, 1, 1, 0.6), font_size=24)
+        b.component("KeyShortcut", key=key)
+        for kind, values in b.components:
+            if kind == "Button":
+                values["onPress"] = [[gun, operation]]
+    fire = s.button(group, "CannonFireBtn", (6.6, -3.2), "FIRE", s.HUD_DEPTH + 1, bindings=[(gun, "shoot")],
+                    size=(2, 2), colour=rgb(0.85, 0.2, 0.15, 0.8), font_size=30)
+    fire.component("KeyShortcut", key="space")
+    return group
+
+
+def _shell_count(s, world):
+    count = s.text(world.hud, "ShellCount", (6.6, 3.3), "15", s.HUD_DEPTH + 1, font_size=40)
+    count.active = False
+    count.component("remainshoot", shoot=count)
+    return count
+
+
+def _health_bars(world):
+    """The two ships' bars on the vehicle canvas (its reference pixels, origin lower left)."""
+    from interface import rect, UI_LAYER
+    canvas = world.vehicle_canvas
+    group = canvas.child("EnemyBars", layer=UI_LAYER, active=False)
+    rect(group, anchor=(0.5, 1), position=(0, -90), size=(420, 60))
+    bars = []
+    for k, (label, y) in enumerate((("SHIP 1", 15), ("SHIP 2", -15))):
+        back = group.child(f"Ship{k + 1}BarBack", layer=UI_LAYER)
+        rect(back, position=(0, y), size=(400, 22))
+        back.component("UiImage", spriteName="white", color=BAR_BACK, raycastTarget=False)
+        fill = back.child(f"Ship{k + 1}Bar", layer=UI_LAYER)
+        rect(fill, stretch=True)
+        fill.component("UiImage", spriteName="white", color=BAR_FILL, fillMethod="Horizontal", fillAmount=1,
+                       raycastTarget=False)
+        bars.append(fill)
+    return group, bars
+
+
+def place(world):
+    s = scene2()
+    group = world.levels[MISSION]
+    truck = next(c for c in world.cars if c is not None and c.name == "Model_Truck")
+
+    mount, barrel, muzzle, shell = _cannon(s, group)
+    _boat(s, group)
+    gun = group.child("Cannon")
+    gun.component("ShootFromMouse", projectile=shell, weapon=barrel, spawnProjectilePosition=muzzle,
+                  projectileVelocity=SHELL_FORCE, projectileLife=SHELL_LIFE)
+    buttons = _cannon_buttons(s, world, gun)
+    count = _shell_count(s, world)
+    enemy_bars, bars = _health_bars(world)
+
+    cannon_at = named("Cannon").position
+    camera = s.camera(world.scene, "CannonCamera", (cannon_at[0] + 16, cannon_at[1] + 9, cannon_at[2]),
+                      (8, 270, 0), active=False, tag="MainCamera", depth=0, fieldOfView=60)
+    camera.component("AudioListener")
+
+    quay = named("Port Quay").position
+    station = group.child("Sea Battle Station", position=(quay[0], quay[1] + 1, quay[2]))
+    station.component("BoxCollider", isTrigger=True, size=STATION_SIZE)
+    s.box(station, "Station Sign", (0, 3, 10), (6, 2, 0.3), rgb(0.95, 0.85, 0.10), collider=False)
+    disc = station.child("Station Disc", position=(0, -0.95, 0), scale=(14, 0.1, 14))
+    disc.component("MeshRenderer", primitive="cylinder", color=rgb(0.2, 0.5, 1.0, 0.5))
+    station.component("seabattle", levels=[MISSION], vehicle=truck, vehicleCamera=world.vehicle_camera,
+                      cannonCamera=camera, cannonParts=[buttons, count, enemy_bars])
+
+    made = {}
+    for (name, spot), tag in zip(SHIP_SPOTS.items(), ("Projectile", "Projectile1")):
+        made[name] = _ship(s, group, name, tag, spot)
+    (one, mast1, fire1), (two, mast2, fire2) = made["passangership1"], made["passangership2"]
+    for (ship, _, _), bar in zip((made["passangership1"], made["passangership2"]), bars):
+        ship.component("shiphealth", bar=bar, toop=buttons, enemybar=enemy_bars, controls=world.controls[:4],
+                       one=one, two=two, arr=[mast1, mast2], fires=[fire1, fire2], station=station)
