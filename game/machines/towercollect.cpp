@@ -64,6 +64,8 @@ void towercollect::onTriggerEnter(Collider& other) {
         showPart(p1(11), true);
         scalePart(p1(12), 0);
         scalePart(p1(13), 1);
+        // The truck is the player's now: the driving controls come with its set.
+        showVehicleCanvas(world(), true);
         if (Object* truck = p1(14)) {
             truck->transform().setLocalPosition(kTruckPlace);
             truck->transform().setLocalRotation(Quat::identity());
