@@ -79,21 +79,38 @@ const Variant kVariants[] = {
     {"Mission12CoarseStep", 12, 155, {"--frame-step", "0.02"}},
     {"Mission15OtherSeed", 15, 50, {"--seed", "5"}},
     {"Mission15CoarseStep", 15, 50, {"--frame-step", "0.02", "--seed", "3"}},
+    {"Mission13CoarseStep", 13, 320, {"--frame-step", "0.02"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MachineMissionVariant, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MachineMissionRecord, ReplaysWithoutTheAutopilotToTheSameResult) {
-    fs::path record = fs::path(::testing::TempDir()) / "machines_mission5_record.txt";
-    rrtest::BinaryRun played = play("record5", 5, {"--autopilot", "--record", record.string()}, 220);
+struct Replay {
+    int level;
+    int seconds;
+    const char* lastMoment;  // what the replay must pass as the autopilot did
+};
+
+class MachineMissionRecord : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(MachineMissionRecord, ReplaysWithoutTheAutopilotToTheSameResult) {
+    const Replay r = GetParam();
+    const std::string level = std::to_string(r.level);
+    fs::path record = fs::path(::testing::TempDir()) / ("machines_record" + level + ".txt");
+    rrtest::BinaryRun played = play("record" + level, r.level, {"--autopilot", "--record", record.string()}, r.seconds);
     ASSERT_EQ(played.status, 0) << played.err;
-    ASSERT_NE(played.out.find(resultLine(5, "won")), std::string::npos) << played.out;
-    rrtest::BinaryRun replayed = play("replay5", 5, {"--script", record.string()}, 220);
+    ASSERT_NE(played.out.find(resultLine(r.level, "won")), std::string::npos) << played.out;
+    rrtest::BinaryRun replayed = play("replay" + level, r.level, {"--script", record.string()}, r.seconds);
     ASSERT_EQ(replayed.status, 0) << replayed.err;
-    EXPECT_NE(replayed.out.find(resultLine(5, "won")), std::string::npos) << replayed.out;
-    EXPECT_NE(replayed.out.find("event: checkpoint Collider5"), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find(resultLine(r.level, "won")), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find(r.lastMoment), std::string::npos) << replayed.out;
 }
+
+// The walker's mission and the excavator's.
+const Replay kReplays[] = {{5, 220, "event: checkpoint Collider5"}, {13, 330, "event: bucket tipped 5"}};
+
+INSTANTIATE_TEST_SUITE_P(Missions, MachineMissionRecord, ::testing::ValuesIn(kReplays),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param.level); });
 
 class MachineMissionIdle : public ::testing::TestWithParam<MachineMission> {};
 

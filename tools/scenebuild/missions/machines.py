@@ -531,7 +531,7 @@ def place_truck_finish(world, level, group, car, goal_marker, route_marker):
 
 def place(world):
     dumper(world, 11, 2, "City Unloading Bay", "Tycoon's Place", fills=False)
-    dumper(world, 12, 3, "Depot Tank Bay", "Dry Port", fills=True)
+    dumper(world, 12, 3, "Depot Tank Bay", "Oil Rail", fills=True)
     fork = place_forklift(world)
     man, walker_camera = place_walker(world)
     place_barrel_loading(world, fork, man, walker_camera)
