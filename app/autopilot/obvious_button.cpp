@@ -24,7 +24,30 @@ bool standing(const Object& o) {
     return o.getComponentInParent<VehicleCanvas>() != nullptr;
 }
 
+bool isButton(UiControl* control) { return dynamic_cast<Button*>(control) || dynamic_cast<UiButton*>(control); }
+
+// Only what a tap reaches: taking input, on the screen, with nothing in front of it.
+bool tappable(const UiSystem& ui, UiControl& control) {
+    if (!ui.acceptsInput(control)) return false;
+    if (auto rect = ui.screenRectOf(control.object())) {
+        Vec2 middle{rect->x + rect->width / 2, rect->y + rect->height / 2};
+        Vec2 screen = ui.screenSize();
+        if (middle.x < 0 || middle.y < 0 || middle.x > screen.x || middle.y > screen.y) return false;
+        if (ui.buttonAt(middle) != &control) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool buttonTappable(World& world, const std::string& name) {
+    const UiSystem* ui = world.service<UiSystem>();
+    if (!ui) return false;
+    for (Object* root : world.roots())
+        for (UiControl* control : root->getComponentsInChildren<UiControl>())
+            if (control->object().name() == name && isButton(control) && tappable(*ui, *control)) return true;
+    return false;
+}
 
 std::string obviousButton(World& world) {
     const UiSystem* ui = world.service<UiSystem>();
@@ -32,15 +55,7 @@ std::string obviousButton(World& world) {
     std::string found;
     for (Object* root : world.roots()) {
         for (UiControl* control : root->getComponentsInChildren<UiControl>()) {
-            if (!dynamic_cast<Button*>(control) && !dynamic_cast<UiButton*>(control)) continue;
-            if (!ui->acceptsInput(*control) || standing(control->object())) continue;
-            // Only what a tap reaches: on the screen, with nothing in front of it.
-            if (auto rect = ui->screenRectOf(control->object())) {
-                Vec2 middle{rect->x + rect->width / 2, rect->y + rect->height / 2};
-                Vec2 screen = ui->screenSize();
-                if (middle.x < 0 || middle.y < 0 || middle.x > screen.x || middle.y > screen.y) continue;
-                if (ui->buttonAt(middle) != control) continue;
-            }
+            if (!isButton(control) || standing(control->object()) || !tappable(*ui, *control)) continue;
             if (!found.empty()) return {};
             found = control->object().name();
         }

@@ -15,6 +15,9 @@ namespace rr::app::autopilot {
 // controls; empty when there is none or more than one.
 std::string obviousButton(World& world);
 
+// Whether the button of that name (2D toolkit or canvas) takes a tap now where a tap would reach it.
+bool buttonTappable(World& world, const std::string& name);
+
 }  // namespace rr::app::autopilot
 
 namespace rr::app::autopilot {

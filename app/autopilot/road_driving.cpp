@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/autopilot/ground_plane.h"
 #include "app/autopilot/strategy.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -34,15 +35,6 @@ constexpr float kSteerDeadband = 0.05f;
 constexpr float kSidestep = 8;  // metres beside where it got stuck
 constexpr float kApproachDistance = 12;  // metres out from a long bay's end, to come in straight
 constexpr double kSettleSeconds = 4;     // in the goal this long: near enough its middle
-
-Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
-float flatDistance(Vec3 a, Vec3 b) { return flat(a - b).length(); }
-float headingOf(Vec3 v) { return std::atan2(v.x, v.z); }
-float wrapRadians(float a) {
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
-    return a;
-}
 
 struct Driven {
     VehicleCanvas* canvas = nullptr;
@@ -252,7 +244,7 @@ private:
         routeGoal_ = goal;
         plannedAt_ = now.time;
         segment_ = 0;
-        log::debug("autopilot: route of ", route_.size(), " corners to ", now.goal->name,
+        log::debug("autopilot: route of ", route_.size(), " corners from ", pos.x, ", ", pos.z, " to ", now.goal->name,
                    path.complete ? "" : " (partly off the mesh)");
     }
 

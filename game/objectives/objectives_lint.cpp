@@ -1,5 +1,6 @@
 // What the checkpoints and arrows rely on in scene 2, checked by the scene linter.
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "game/objectives/GameWin.h"
@@ -13,13 +14,20 @@ namespace {
 
 constexpr int kMission = 2;
 
-// The checkpoint volume that removes each stop of the truck's GameWin.
+// The checkpoint volume that removes each stop of the truck's GameWin, and of the forklift's
+// (mission 5's own stops 0..3).
 struct StopVolume {
     int stop;
     const char* volume;
 };
 constexpr StopVolume kStopVolumes[] = {{0, "Point4"}, {1, "Point41"}, {2, "Point42"}, {3, "Point54"}, {4, "Point6"},
                                        {5, "Point7"}, {6, "Point71"}, {7, "Point8"},  {8, "Point10"}, {9, "Point101"}};
+constexpr StopVolume kForkliftStopVolumes[] = {{0, "Point5"}, {1, "Point51"}, {2, "Point52"}, {3, "Point53"}};
+
+std::span<const StopVolume> stopVolumesOf(const GameWin& win) {
+    if (win.object().name() == "Forklift") return kForkliftStopVolumes;
+    return kStopVolumes;
+}
 
 void collectGameWins(Object& o, std::vector<GameWin*>& out) {
     if (auto* w = o.getComponent<GameWin>()) out.push_back(w);
@@ -31,7 +39,7 @@ void stopsHoldTheirCheckpoints(World& world, LintReport& report) {
     std::vector<GameWin*> wins;
     for (Object* root : world.roots()) collectGameWins(*root, wins);
     for (GameWin* win : wins) {
-        for (const StopVolume& sv : kStopVolumes) {
+        for (const StopVolume& sv : stopVolumesOf(*win)) {
             if (sv.stop >= static_cast<int>(win->stops.size()) || !win->stops[sv.stop]) continue;
             Object* stop = win->stops[sv.stop].get();
             Object* volume = stop->findDescendant(sv.volume);

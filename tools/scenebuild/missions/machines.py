@@ -17,6 +17,8 @@ import os
 from types import SimpleNamespace
 
 import places
+from interface import sprite
+from missions import road
 from scenebuild import rgb
 
 MODELS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "models"))
@@ -95,6 +97,14 @@ def cargo_vehicle(group, name, start, kind):
     return car, bed
 
 
+def goal_arrow(holder, goals, height):
+    """The arrow over a vehicle or the walker that points at the first of `goals` that is on."""
+    pointer = holder.child("Goal Arrow", position=(0, height, 0))
+    scene2().box(pointer, "Shaft", (0, 0, 0.4), (0.3, 0.2, 1.4), ORANGE, collider=False)
+    pointer.component("GoalArrow", goals=list(goals))
+    return pointer
+
+
 def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model, extra=None, ground_width=16):
     """Places one cargo run. `rows` are (pickup name, obj11 index, obj12 index, stops1 index, drop
     name, activ1 index, distance of the cargo, distance of its drop zone); the same obj12 index may
@@ -106,6 +116,7 @@ def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model
     car, bed = cargo_vehicle(group, f"Cargo Vehicle {level}", start, kind)
     arrays = {name: [None] * n for name, n in PICKITEM_ARRAYS.items()}
     carried_made = {}
+    in_turn = []  # what the player meets, in order: each cargo, then its drop zone
     for pickup, hidden, carried, shown, drop, delivered, at_cargo, at_drop in rows:
         arrays["obj11"][hidden] = trigger(group, pickup, along(start, at_cargo, up=0.6), (1.2, 1.2, 1.2),
                                           tag="Collect", colour=cargo_colour, model=cargo_model,
@@ -117,6 +128,7 @@ def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model
         arrays["obj12"][carried] = carried_made[carried]
         arrays["stops1"][shown] = trigger(group, drop, along(start, at_drop, up=0.5), (5, 1, 3), tag="Drop",
                                           colour=DROP, active=False, rotation=(0, start.heading, 0))
+        in_turn += [arrays["obj11"][hidden], arrays["stops1"][shown]]
         arrays["activ1"][delivered] = part(group, f"Delivered {pickup}", cargo_model, along(start, at_drop, side=5, up=0.6),
                                            (1.2, 1.2, 1.2), cargo_colour, active=False)
     for index, made in (extra or {}).items():
@@ -127,6 +139,7 @@ def cargo_run(world, level, start_name, kind, rows, *, cargo_colour, cargo_model
     sensor = car.child("Cargo Trigger", position=(0, 1.0, 2.2 if kind == "forklift" else 3.2))
     sensor.component("BoxCollider", size=(1.8, 1.6, 1.4), isTrigger=True)
     sensor.component("pickitem", fadeImg=world.fade, **arrays)
+    goal_arrow(car, in_turn, 3.5)
     return car, sensor, arrays
 
 
@@ -214,22 +227,24 @@ def excavator(world, group, position, heading, site_distance, tip_side):
 
 
 def excavator_controls(world, name, ex):
-    """The joint buttons: each press starts a turn, each release stops it. The arm's two buttons
+    """The joint buttons: each press starts a turn, each release stops it. The stage shows the groups
+    scaled (1.25 the arm and the cab, 1.5 the hand and the bucket), so they are placed to stay on the
+    screen and clear of each other at those scales. The arm's two buttons
     also work the bucket's lift flags: lowering sets `down` (half a second after the press), raising
     sets `up`, and letting go clears both."""
     root, lift = ex.root, ex.lift
     cab = machine_buttons(world, name + " Cab", [
-        ("ExcavatorLeftBtn", "CAB <", (-7.6, 1.8), [(root, "leftTurn")], [(root, "pauseTurn")], "q"),
-        ("ExcavatorRightBtn", "CAB >", (-5.9, 1.8), [(root, "rightTurn")], [(root, "pauseTurn")], "e")])
+        ("ExcavatorLeftBtn", "CAB <", (-6.2, 1.2), [(root, "leftTurn")], [(root, "pauseTurn")], "q"),
+        ("ExcavatorRightBtn", "CAB >", (-4.8, 1.2), [(root, "rightTurn")], [(root, "pauseTurn")], "e")])
     arm = machine_buttons(world, name + " Arm", [
-        ("ExcavatorDigBtn", "DIG", (7.6, 1.8), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")], "f"),
-        ("ExcavatorLiftBtn", "LIFT", (7.6, 0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")], "r")])
+        ("ExcavatorDigBtn", "DIG", (6.2, 1.2), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")], "f"),
+        ("ExcavatorLiftBtn", "LIFT", (6.2, -0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")], "r")])
     hand = machine_buttons(world, name + " Hand", [
-        ("ExcavatorHandUpBtn", "HAND+", (-7.6, 0.2), [(root, "handUp")], [(root, "pauseHand")], "t"),
-        ("ExcavatorHandDownBtn", "HAND-", (-5.9, 0.2), [(root, "handDown")], [(root, "pauseHand")], "g")])
+        ("ExcavatorHandUpBtn", "HAND+", (-5.2, -1.6), [(root, "handUp")], [(root, "pauseHand")], "t"),
+        ("ExcavatorHandDownBtn", "HAND-", (-3.8, -1.6), [(root, "handDown")], [(root, "pauseHand")], "g")])
     fingers = machine_buttons(world, name + " Bucket", [
-        ("ExcavatorOpenBtn", "OPEN", (5.9, 1.8), [(root, "fingersUp")], [(root, "pauseFingers")], "y"),
-        ("ExcavatorCloseBtn", "CLOSE", (5.9, 0.2), [(root, "fingersDown")], [(root, "pauseFingers")], "h")])
+        ("ExcavatorOpenBtn", "OPEN", (3.8, -1.6), [(root, "fingersUp")], [(root, "pauseFingers")], "y"),
+        ("ExcavatorCloseBtn", "CLOSE", (5.2, -1.6), [(root, "fingersDown")], [(root, "pauseFingers")], "h")])
     return cab, arm, hand, fingers
 
 
@@ -356,9 +371,67 @@ def place_forklift(world):
     forklift = world.cars[6]
     forklift.position = list(yard.position)
     forklift.rotation = [0, yard.heading, 0]
-    # The yard reaches west to where the walker starts.
-    lane_ground(world, PlaceAt(along(yard, -20), yard.heading, yard.name), 40, 60)
-    forks(forklift, 3, lift_buttons=world.controls[3])
+    # The yard reaches down past the last stop and across to where the walker starts.
+    lane_ground(world, PlaceAt(along(yard, -5), yard.heading, yard.name), 80, 60)
+    return forks(forklift, 3, lift_buttons=world.controls[3])
+
+
+# Where mission 5's work stands in the barrel yard: (metres along the yard's heading, to its right).
+# The stops zig-zag on down the yard, so that each comes up ahead of the forklift.
+BARREL_STACKS = [(14, -10), (50, -10)]  # "Point5", "Point52": the barrels, taken with the forks down
+TRAILER_BAYS = [(32, 10), (68, 10)]     # "Point51", "Point53": set down on the waiting trailer
+TRAILER_SIDE = 14                       # the trailer beside the bays, from 28 to 72 m
+TRAILER_CAB = (22, 14)                  # "Collider5": the walk to the trailer truck's cab
+
+
+def place_barrel_loading(world, fork, man, walker_camera):
+    """Mission 5's checkpoints on the forklift's `GameWin`: with the forks lowered (DROP sets
+    `down`) it drives into "Point5" (a barrel onto the forks), "Point51" (onto the trailer), "Point52"
+    and "Point53"; there the driver gets off, and the walk into "Collider5" by the trailer truck's cab
+    (`characterCollider` on "man") finishes the mission. "Point54" is not placed: once the forklift
+    is off nothing could reach it."""
+    s = scene2()
+    group = world.levels[5]
+    yard = places.place("Barrel Yard")
+    forklift = world.cars[6]
+    spots = [BARREL_STACKS[0], TRAILER_BAYS[0], BARREL_STACKS[1], TRAILER_BAYS[1]]
+    stops, volumes = [], []
+    for k, (name, (distance, side)) in enumerate(zip(["Point5", "Point51", "Point52", "Point53"], spots)):
+        if k == 0:  # the mission's minimap marker, switched on at the briefing's OK
+            stop = world.mapicon[1]
+            stop.name = "Stop Point5"
+            stop.position = list(along(yard, distance, side))
+        else:
+            stop = group.child(f"Stop {name}", position=along(yard, distance, side), active=False)
+            stop.component("MinimapIcon", color=road.GOLD, size=2, iconName="marker")
+        _, volume = road._stop(stop, name)
+        stops.append(stop)
+        volumes.append(volume)
+    finish = group.child("Stop Collider5", position=along(yard, *TRAILER_CAB), active=False)
+    road._marker(finish)
+    collider5 = road._volume(finish, "Collider5", "MissionCollider", size=(3, 4, 3))
+    stops.append(finish)
+    # The barrel on the forks (chart 0, moved onto the trailer at "Point51") and the two on the trailer.
+    on_forks = part(fork, "Barrel On Forks", "barrel", (0, 0.12, 0.15), (0.22, 0.3, 0.22), BARREL, model_scale=0.25,
+                    active=False)
+    s.box(group, "Waiting Trailer", along(yard, 50, TRAILER_SIDE, up=0.9), (2.6, 1.2, 44), rgb(0.80, 0.25, 0.20),
+          collider=False, rotation=(0, yard.heading, 0))
+    on_trailer = [part(group, f"Barrel On Trailer {k + 1}", "barrel", along(yard, d, TRAILER_SIDE, up=2.1), (1, 1.2, 1),
+                       BARREL, active=False) for k, (d, _) in enumerate(TRAILER_BAYS)]
+    stack = s.box(group, "Barrel Stack", along(yard, 32, -TRAILER_SIDE, up=0.6), (2, 1.2, 40), BARREL,
+                  collider=False, rotation=(0, yard.heading, 0))
+    cab = s.box(group, "Trailer Cab", along(yard, *TRAILER_CAB, up=1.6), (2.6, 3.2, 3), rgb(0.80, 0.25, 0.20),
+                collider=False, active=False)
+    hint = s.box(group, "Forklift Sign", along(yard, 0, -6, up=3), (3, 1, 0.2), rgb(0.95, 0.85, 0.10),
+                 collider=False, rotation=(0, yard.heading, 0))
+    work_light = s.box(forklift, "Work Light", (0, 2.2, 0), (0.3, 0.2, 0.3), ORANGE, collider=False)
+    forklift.component("GameWin", fadeImg=world.fade, controls=[world.controls[2]], map=world.minimap, man=man,
+                       carcamer=world.vehicle_camera, liftcontrol=world.controls[3], stops=stops,
+                       chart=[on_forks] + on_trailer, camers=[world.vehicle_camera, walker_camera],
+                       obje=[stack, cab, hint, work_light])
+    goal_arrow(forklift, volumes, 3)
+    goal_arrow(man, [collider5], 2.4)
+    man.component("characterCollider")
 
 
 # ---- missions 11 and 12: the dumper's unloading, then the truck ----
@@ -432,12 +505,34 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
     unloader.component("damperdust", controls=controls, fadeImg=world.fade, car=car, cam=cam, map=world.minimap,
                        stop=stop, stop1=stop1, dus=unit, su1=su1, particles=particles)
     unloader.component("levelevent", levels=[level], target=unloader, operation="dust", delay=0.5)
+    place_truck_finish(world, level, group, car, stop, stop1)
     return unloader, car
+
+
+def place_truck_finish(world, level, group, car, goal_marker, route_marker):
+    """The truck's `GameWin` and its finish volume "11complete" / "12complete" (tag
+    "MissionCollider") under the goal marker, with the arrow on the truck pointing at it. Mission 12's
+    row ends in `ok` by itself (its unloading left `count` at 2). Mission 11's does not, so its
+    fade has an image of its own whose coming on is the scene event that calls `ok`."""
+    s = scene2()
+    name = f"{level}complete"
+    goal = goal_marker.position
+    volume = road._volume(group, name, "MissionCollider", at=(goal[0], goal[1] - 6 + road.GOAL_LIFT, goal[2]))
+    fade = world.fade
+    if level == 11:
+        fade = sprite(world.interface, "Finish Fade 11", (0, 0), (17.8, 10), rgb(0, 0, 0, 0), s.FADE_DEPTH,
+                        sprite_name="white", active=False)
+        fade.component("levelevent", levels=[11], target=car, operation="ok")
+    # The goal and the route markers carry the minimap icons the finish takes down (chart 0 and 7).
+    chart = [goal_marker] + [None] * 6 + [route_marker]
+    car.component("GameWin", fadeImg=fade, controls=[world.controls[2]], map=world.minimap, chart=chart)
+    goal_arrow(car, [volume], 5)
 
 
 def place(world):
     dumper(world, 11, 2, "City Unloading Bay", "Tycoon's Place", fills=False)
-    dumper(world, 12, 3, "Depot Tank Bay", "Crane Trailer Bay", fills=True)
-    place_forklift(world)
-    place_walker(world)
+    dumper(world, 12, 3, "Depot Tank Bay", "Oil Rail", fills=True)
+    fork = place_forklift(world)
+    man, walker_camera = place_walker(world)
+    place_barrel_loading(world, fork, man, walker_camera)
     place_cargo_runs(world)
