@@ -91,10 +91,11 @@ TEST_F(WorldMachines, MissionElevensTruckTakesThePedalsAfterTheUnloading) {
     ASSERT_TRUE(truck.activeSelf());
     EXPECT_EQ(rr::vehicle::playerVehicle(world()), truck.getComponent<rr::VehicleController>());
     rr::Vec3 from = truck.transform().position();
+    rr::Vec3 ahead = truck.transform().forward();
     world().input().pressButton("GasPedal");
     run(3);
     rr::Vec3 to = truck.transform().position();
-    EXPECT_GT(to.x - from.x, 3);  // heading 90: towards +x
+    EXPECT_GT(rr::dot(to - from, ahead), 3);  // forwards, the way it faces
 }
 
 }  // namespace

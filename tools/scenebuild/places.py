@@ -63,8 +63,8 @@ _PLACES = [
     Place("Market Lane", (-430, HIGHWAY, 525), 90, "16's van: gasoline cans from the barrel yard to the market stalls"),
     Place("Refinery Drum Lane", (160, PLAIN, -110), 270, "17's truck: oil drums along the lower refinery to the rail rack"),
     # -- the unloadings of missions 11 and 12 --
-    Place("City Unloading Bay", (-560, PLAIN, -60), 90, "11's dumper tips its load; its truck drives on"),
-    Place("Depot Tank Bay", (160, PLAIN, 200), 0, "12's tanker fills the depot tank; its truck drives on"),
+    Place("City Unloading Bay", (-520, PLAIN, -60), 0, "11's dumper tips its load; its truck drives on"),
+    Place("Depot Tank Bay", (69.75, PLAIN, 190), 180, "12's tanker fills the depot tank; its truck drives on"),
     # -- the port and the sea (the sea battle) --
     Place("Port Quay", (-1560, HIGHWAY, 474), 270, "the quay, cranes and the player's boat"),
     Place("Cannon", (-1881, 6.37, 474), 270, "fixed: the cannon hand-over, on the breakwater"),

@@ -3,8 +3,8 @@
 The truck that drives onto the station at "Port Quay" is held there and the control hand-over on
 "GamePlay" (controlshide) takes its driving controls away; the cannon on the breakwater ("Cannon",
 the hand-over point of controlshift) comes up with its buttons, its camera, the shell count and
-the two ships' health bars. The enemy ships "passangership1" and "passangership2" lie at sea west
-of the breakwater; three shells sink each (the ship's health, 0.4 a hit). Once both have sunk the
+the two ships' health bars. The enemy ships "passangership1" and "passangership2" lie in the harbour
+basin the breakwater closes, east of the cannon (the world ends behind it, fenced); three shells sink each (the ship's health, 0.4 a hit). Once both have sunk the
 truck is the player's again and the mission goes on to its own finish; running out of shells fails
 the mission (remainshoot). The player's boat rocks at the breakwater beside the cannon.
 
@@ -25,10 +25,11 @@ BAR_BACK = rgb(0.1, 0.1, 0.1, 0.7)
 BAR_FILL = rgb(0.85, 0.15, 0.10)
 
 SEA_LEVEL = 0.0
-# The ships' spots west of the cannon: (x, z), each about 130 m out, bow towards the breakwater
-# (the hull's length along the line of fire, so a fast shell cannot pass through it between frames).
-SHIP_SPOTS = {"passangership1": (-2005, 448), "passangership2": (-2012, 505)}
-HULL_SIZE = (9, 9, 34)  # width, height above the water, length
+# The ships' spots in the harbour basin east of the cannon: (x, z), each about 110 m out, bow
+# towards the cannon (the hull's length along the line of fire, so a fast shell cannot pass through
+# it between frames).
+SHIP_SPOTS = {"passangership1": (-1770, 462), "passangership2": (-1765, 512)}
+HULL_SIZE = (9, 13, 34)  # width, height above the water, length
 
 # Shells: a one-frame push of SHELL_FORCE on SHELL_MASS (about 200 m/s) that lives SHELL_LIFE s.
 SHELL_MASS, SHELL_FORCE, SHELL_LIFE = 1, 12000, 3
@@ -56,9 +57,11 @@ def _ship(s, group, name, tag, spot):
 
 def _cannon(s, group):
     at = named("Cannon").position
-    s.box(group, "Cannon Plinth", (at[0], (at[1] - 1) / 2, at[2]), (8, at[1] + 1, 8), STEEL)
+    # The plinth lifts the gun 2 m above the breakwater, clear of its parapets and below the ships'
+    # decks.
+    s.box(group, "Cannon Plinth", (at[0], (at[1] + 1) / 2, at[2]), (8, at[1] + 3, 8), STEEL)
     # The mount stays unturned: the shells leave along the barrel's own (local) rotation.
-    mount = group.child("Cannon Mount", position=(at[0], at[1] + 1.2, at[2]))
+    mount = group.child("Cannon Mount", position=(at[0], at[1] + 3.2, at[2]))
     barrel = mount.child("Cannon Barrel", rotation=(0, 270, 0))
     s.box(barrel, "Tube", (0, 0, 1.5), (0.7, 0.7, 3.4), STEEL, collider=False)
     muzzle = barrel.child("Muzzle", position=(0, 0, 3.6))
