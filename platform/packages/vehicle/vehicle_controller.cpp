@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/packages/vehicle/ai_driver.h"
+#include "platform/packages/vehicle/vehicle_bullet_access.h"
 #include "platform/physics/bullet_access.h"
 #include "platform/physics/physics.h"
 
@@ -98,6 +100,9 @@ struct Runtime {
     std::vector<Vec3> placedPos;
     std::vector<Quat> placedRot;
     int onGround = 0;
+    // The car's transform change count when its wheels were last placed while it slept: until it
+    // wakes or is moved, the wheels stay where they are.
+    std::optional<unsigned long long> placedAsleepAt;
 
     void captureRest() {
         const Transform& car = owner.transform();
@@ -131,7 +136,9 @@ struct Runtime {
     bool ensure() {
         world = &owner.world();
         PhysicsSystem* ps = PhysicsSystem::of(*world);
-        Rigidbody* body = owner.getComponent<Rigidbody>();
+        // The body found last time while it lasts: no search through the components every step.
+        Rigidbody* body = rb.get();
+        if (!body || body->destroyed() || &body->object() != &owner.object()) body = owner.getComponent<Rigidbody>();
         btRigidBody* bb = ps && body ? bullet::body(*body) : nullptr;
         if (!bb) {
             onGround = 0;
@@ -178,6 +185,7 @@ struct Runtime {
         spinRate.assign(n, 0);
         placedPos.assign(n, Vec3{});
         placedRot.assign(n, Quat{});
+        placedAsleepAt.reset();
         // Bullet's forward is up x axle; in our frame (z forward, y up) that makes the axle -x.
         btMatrix3x3 toBody = f.getBasis().transpose();
         btVector3 down = toBody * btVector3(0, -1, 0);
@@ -290,6 +298,9 @@ struct Runtime {
     void placeWheels() {
         if (!vehicle || owner.wheels.size() != slot.size()) return;
         const Transform& car = owner.transform();
+        bool asleep = chassis && !chassis->isActive();
+        if (asleep && placedAsleepAt == car.changeCount()) return;
+        placedAsleepAt.reset();
         Vec3 cp = car.position();
         Quat cr = car.rotation();
         for (size_t i = 0; i < slot.size(); ++i) {
@@ -309,6 +320,7 @@ struct Runtime {
             placedPos[i] = pos;
             placedRot[i] = rot;
         }
+        if (asleep) placedAsleepAt = car.changeCount();
     }
 };
 
@@ -337,6 +349,10 @@ VehicleController::VehicleController(const VehicleController& o)
     // The copy's wheels may stand where the original's suspension had them: keep the rest poses.
     rt_->rest = o.rt_->rest;
     for (auto& r : rt_->rest) r.source = nullptr;
+}
+
+const btRaycastVehicle* bullet::raycastVehicle(const VehicleController& controller) {
+    return controller.rt_->vehicle.get();
 }
 
 VehicleController::~VehicleController() {

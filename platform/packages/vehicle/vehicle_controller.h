@@ -16,6 +16,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 
+class btRaycastVehicle;
+
 namespace rr {
 
 class Rigidbody;
@@ -23,6 +25,10 @@ class World;
 
 namespace vehicle_detail {
 struct Runtime;
+}
+class VehicleController;
+namespace bullet {
+const btRaycastVehicle* raycastVehicle(const VehicleController& controller);
 }
 
 // One wheel. Scene data writes it as
@@ -92,6 +98,7 @@ public:
     void update() override;
 
 private:
+    friend const btRaycastVehicle* bullet::raycastVehicle(const VehicleController&);
     std::unique_ptr<vehicle_detail::Runtime> rt_;
 };
 
