@@ -127,16 +127,17 @@ private:
 // The same bodies in a world of Bullet alone: no engine, no events, no bookkeeping.
 class BareWorld {
 public:
-    BareWorld(rr::PhysicsSystem& physics, float step) : step_(step) {
+    BareWorld(rr::World& world, rr::PhysicsSystem& physics, float step) : step_(step) {
         btDiscreteDynamicsWorld& source = rr::bullet::dynamicsWorld(physics);
         world_.getPairCache()->setOverlapFilterCallback(&pairs_);
         world_.setForceUpdateAllAabbs(false);
         world_.setGravity(source.getGravity());
         world_.getSolverInfo() = source.getSolverInfo();
         const btCollisionObjectArray& objects = source.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) copy(physics, *objects[i]);
-        // Joints (the rope's links) come with their bodies.
+        for (int i = 0; i < objects.size(); ++i) copy(*objects[i]);
+        // Joints (the rope's links) and vehicles come with their bodies.
         for (int i = 0; i < source.getNumConstraints(); ++i) copyJoint(*source.getConstraint(i));
+        for (rr::Object* root : world.roots()) copyVehicles(*root);
     }
     ~BareWorld() {
         for (auto& j : joints_) world_.removeConstraint(j.get());
@@ -151,7 +152,7 @@ public:
     int skipped() const { return skipped_; }  // of a shape this copy does not know
 
 private:
-    void copy(rr::PhysicsSystem& physics, const btCollisionObject& o) {
+    void copy(const btCollisionObject& o) {
         const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
         int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
         int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
@@ -184,7 +185,6 @@ private:
             body->setGravity(rb->getGravity());
             body->forceActivationState(rb->getActivationState());
             body->setDeactivationTime(rb->getDeactivationTime());
-            copyVehicle(physics, o, *body);
             bodies_[rb] = body.get();
             objects_.push_back(std::move(body));
         } else {
@@ -221,22 +221,24 @@ private:
         joints_.push_back(std::move(copy));
     }
 
-    // A body that carries a vehicle gets the same wheels, as they are now (forces included).
-    void copyVehicle(rr::PhysicsSystem& physics, const btCollisionObject& o, btRigidBody& chassis) {
-        rr::Collider* collider = rr::bullet::colliderOf(physics, &o);
-        if (!collider) return;
-        auto* controller = collider->object().getComponent<rr::VehicleController>();
-        if (!controller) {
-            if (rr::Rigidbody* rb = collider->attachedRigidbody())
-                controller = rb->object().getComponent<rr::VehicleController>();
+    // A vehicle on the road gets the same wheels on its copied body, as they are now (forces
+    // included).
+    void copyVehicles(rr::Object& o) {
+        for (rr::VehicleController* controller : o.getComponents<rr::VehicleController>()) {
+            const btRaycastVehicle* source = rr::bullet::raycastVehicle(*controller);
+            if (!source || !controller->isDriving()) continue;
+            auto chassis = bodies_.find(source->getRigidBody());
+            if (chassis != bodies_.end()) copyVehicle(*source, *chassis->second);
         }
-        const btRaycastVehicle* source = controller ? rr::bullet::raycastVehicle(*controller) : nullptr;
-        if (!source) return;
+        for (rr::Object* child : o.children()) copyVehicles(*child);
+    }
+
+    void copyVehicle(const btRaycastVehicle& source, btRigidBody& chassis) {
         btRaycastVehicle::btVehicleTuning tuning;
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning, &chassis, &raycaster_);
-        vehicle->setCoordinateSystem(source->getRightAxis(), source->getUpAxis(), source->getForwardAxis());
-        for (int w = 0; w < source->getNumWheels(); ++w) {
-            const btWheelInfo& from = source->getWheelInfo(w);
+        vehicle->setCoordinateSystem(source.getRightAxis(), source.getUpAxis(), source.getForwardAxis());
+        for (int w = 0; w < source.getNumWheels(); ++w) {
+            const btWheelInfo& from = source.getWheelInfo(w);
             vehicle->addWheel(from.m_chassisConnectionPointCS, from.m_wheelDirectionCS, from.m_wheelAxleCS,
                               from.m_suspensionRestLength1, from.m_wheelsRadius, tuning, from.m_bIsFrontWheel);
             vehicle->getWheelInfo(w) = from;
@@ -292,7 +294,7 @@ void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
         world.frame(step);
     }
 
-    BareWorld bare(*physics, step);
+    BareWorld bare(world, *physics, step);
     using Clock = std::chrono::steady_clock;
     Clock::duration frames{}, steps{};
     for (auto _ : state) {
