@@ -263,6 +263,10 @@ private:
     std::unordered_map<const btRigidBody*, btRigidBody*> bodies_;
 };
 
+// Kept out of line so that a profiler can be told to look at the measured frames alone
+// (valgrind --tool=callgrind --toggle-collect='*measuredFrame*').
+[[gnu::noinline]] void measuredFrame(rr::World& world, float step) { world.frame(step); }
+
 // Argument: the mission.
 void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
     const int mission = int(state.range(0));
@@ -299,7 +303,7 @@ void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
     Clock::duration frames{}, steps{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        world.frame(step);
+        measuredFrame(world, step);
         auto t1 = Clock::now();
         bare.step();
         auto t2 = Clock::now();

@@ -103,6 +103,8 @@ struct Runtime {
     // The car's transform change count when its wheels were last placed while it slept: until it
     // wakes or is moved, the wheels stay where they are.
     std::optional<unsigned long long> placedAsleepAt;
+    Ref<AiDriver> driver;     // the AiDriver on the vehicle's object, while it lasts
+    bool driverSeen = false;  // one was there: when it goes, look again (there may be another)
 
     void captureRest() {
         const Transform& car = owner.transform();
@@ -442,8 +444,25 @@ void VehicleController::resetBody() {
 
 void VehicleController::start() { rt_->captureRest(); }
 
+void VehicleController::noteAiDriver(AiDriver& driver) {
+    rt_->driver = &driver;
+    rt_->driverSeen = true;
+}
+
+bool VehicleController::hasAiDriver() const {
+    if (AiDriver* d = rt_->driver.get(); d && !d->destroyed()) return true;
+    if (!rt_->driverSeen) return false;
+    AiDriver* other = getComponent<AiDriver>();
+    rt_->driver = other;
+    rt_->driverSeen = other != nullptr;
+    return rt_->driverSeen;
+}
+
 void VehicleController::onEnable() {
     rt_->world = &world();
+    // An AiDriver that woke before this controller was added told nobody.
+    if (!hasAiDriver())
+        if (AiDriver* d = getComponent<AiDriver>()) noteAiDriver(*d);
     Roster& r = rosterOf(world());
     if (std::find(r.live.begin(), r.live.end(), this) == r.live.end()) r.live.push_back(this);
 }
@@ -467,7 +486,7 @@ VehicleController* playerVehicle(World& world) {
     if (VehicleController* c = r->chosen.get(); c && c->isActiveAndEnabled()) return c;
     VehicleController* fallback = nullptr;
     for (VehicleController* v : r->live) {
-        if (v->destroyed() || !v->isActiveAndEnabled() || v->getComponent<AiDriver>()) continue;
+        if (v->destroyed() || !v->isActiveAndEnabled() || v->hasAiDriver()) continue;
         if (v->canControl) return v;
         if (!fallback) fallback = v;
     }

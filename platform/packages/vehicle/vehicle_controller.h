@@ -20,6 +20,7 @@ class btRaycastVehicle;
 
 namespace rr {
 
+class AiDriver;
 class Rigidbody;
 class World;
 
@@ -90,6 +91,9 @@ public:
     void resetBody();
 
     Rigidbody* body() const;
+    // An AiDriver drives this vehicle (one is on its object): it is never the player's. Known
+    // without a search through the components, as it is asked on every call for the player's.
+    bool hasAiDriver() const;
 
     void start() override;
     void onEnable() override;
@@ -98,7 +102,10 @@ public:
     void update() override;
 
 private:
+    friend class AiDriver;
     friend const btRaycastVehicle* bullet::raycastVehicle(const VehicleController&);
+    // An AiDriver on this object tells its vehicle when it wakes.
+    void noteAiDriver(AiDriver& driver);
     std::unique_ptr<vehicle_detail::Runtime> rt_;
 };
 
