@@ -2,9 +2,10 @@
 // of the same world. The mission starts as a headless run starts it; after the briefing's OK the
 // mission's vehicle or machine is worked through the input queue (its button held) and, two game
 // seconds later, the world's bodies, triggers and vehicles are rebuilt in a plain Bullet world
-// with the same shapes, masses, poses, velocities and wheels. Each measured iteration then runs
-// one mission frame (one physics step at the mission's step) and one step of the plain world, so
-// the load of the machine falls on both alike.
+// with the same shapes, masses, poses, velocities, joints and wheels. Each measured iteration
+// then runs one mission frame (one physics step at the mission's step) and one step of the plain
+// world, so the load of the machine falls on both alike; the plain world's vehicles get the same
+// engine, brake and steering as the mission's each step.
 //
 // Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them).
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/engine_setup.h"
@@ -124,6 +126,20 @@ private:
     std::vector<std::unique_ptr<btTriangleMesh>> meshes_;
 };
 
+// As a plain Bullet program drives a vehicle: with the engine on it wakes the body, and a parked
+// one asleep is left alone (the engine does the same).
+class BareVehicle : public btRaycastVehicle {
+public:
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        bool engineOn = false;
+        for (int w = 0; w < getNumWheels(); ++w) engineOn = engineOn || getWheelInfo(w).m_engineForce != 0;
+        if (engineOn) getRigidBody()->activate(true);
+        else if (!getRigidBody()->isActive()) return;
+        btRaycastVehicle::updateAction(world, step);
+    }
+};
+
 // The same bodies in a world of Bullet alone: no engine, no events, no bookkeeping.
 class BareWorld {
 public:
@@ -146,7 +162,22 @@ public:
             world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
     }
 
-    void step() { world_.stepSimulation(step_, 0, step_); }
+    // The driver's inputs of this step, as the engine's vehicles have them, go to the copies.
+    void step() {
+        for (auto& [controller, copy] : driven_) {
+            // The engine may rebuild or drop its vehicle on the way (a vehicle switched off).
+            const btRaycastVehicle* source = controller ? rr::bullet::raycastVehicle(*controller) : nullptr;
+            if (!source || source->getNumWheels() != copy->getNumWheels()) continue;
+            for (int w = 0; w < copy->getNumWheels(); ++w) {
+                const btWheelInfo& from = source->getWheelInfo(w);
+                btWheelInfo& to = copy->getWheelInfo(w);
+                to.m_engineForce = from.m_engineForce;
+                to.m_brake = from.m_brake;
+                to.m_steering = from.m_steering;
+            }
+        }
+        world_.stepSimulation(step_, 0, step_);
+    }
     int objects() const { return world_.getNumCollisionObjects(); }
     int vehicles() const { return int(vehicles_.size()); }
     int skipped() const { return skipped_; }  // of a shape this copy does not know
@@ -228,14 +259,14 @@ private:
             const btRaycastVehicle* source = rr::bullet::raycastVehicle(*controller);
             if (!source || !controller->isDriving()) continue;
             auto chassis = bodies_.find(source->getRigidBody());
-            if (chassis != bodies_.end()) copyVehicle(*source, *chassis->second);
+            if (chassis != bodies_.end()) copyVehicle(*controller, *source, *chassis->second);
         }
         for (rr::Object* child : o.children()) copyVehicles(*child);
     }
 
-    void copyVehicle(const btRaycastVehicle& source, btRigidBody& chassis) {
+    void copyVehicle(rr::VehicleController& controller, const btRaycastVehicle& source, btRigidBody& chassis) {
         btRaycastVehicle::btVehicleTuning tuning;
-        auto vehicle = std::make_unique<btRaycastVehicle>(tuning, &chassis, &raycaster_);
+        auto vehicle = std::make_unique<BareVehicle>(tuning, &chassis, &raycaster_);
         vehicle->setCoordinateSystem(source.getRightAxis(), source.getUpAxis(), source.getForwardAxis());
         for (int w = 0; w < source.getNumWheels(); ++w) {
             const btWheelInfo& from = source.getWheelInfo(w);
@@ -244,6 +275,7 @@ private:
             vehicle->getWheelInfo(w) = from;
         }
         world_.addAction(vehicle.get());
+        driven_.emplace_back(&controller, vehicle.get());
         vehicles_.push_back(std::move(vehicle));
     }
 
@@ -260,6 +292,7 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
     std::vector<std::unique_ptr<btTypedConstraint>> joints_;
+    std::vector<std::pair<rr::Ref<rr::VehicleController>, btRaycastVehicle*>> driven_;
     std::unordered_map<const btRigidBody*, btRigidBody*> bodies_;
 };
 
