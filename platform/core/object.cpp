@@ -10,6 +10,27 @@ namespace rr {
 
 void Transform::touched() {
     ++changes_;
+    markWorldStale();
+}
+
+void Transform::markWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (Object* child : owner_->children()) child->transform_.markWorldStale();
+}
+
+const Transform::WorldPose& Transform::worldPose() const {
+    if (!worldStale_) return world_;
+    if (const Object* p = owner_->parent()) {
+        const WorldPose& up = p->transform().worldPose();
+        world_.position = up.position + up.rotation * scale(up.scale, localPosition_);
+        world_.rotation = (up.rotation * localRotation_).normalized();
+        world_.scale = scale(up.scale, localScale_);
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    worldStale_ = false;
+    return world_;
 }
 
 unsigned long long Transform::changeCount() const {
@@ -31,31 +52,21 @@ void Transform::setLocalScale(Vec3 s) {
     touched();
 }
 
-Vec3 Transform::position() const {
-    const Object* p = owner_->parent();
-    if (!p) return localPosition_;
-    return p->transform().transformPoint(localPosition_);
-}
+Vec3 Transform::position() const { return worldPose().position; }
 
-Quat Transform::rotation() const {
-    const Object* p = owner_->parent();
-    if (!p) return localRotation_;
-    return (p->transform().rotation() * localRotation_).normalized();
-}
+Quat Transform::rotation() const { return worldPose().rotation; }
 
-Vec3 Transform::lossyScale() const {
-    const Object* p = owner_->parent();
-    if (!p) return localScale_;
-    return scale(p->transform().lossyScale(), localScale_);
-}
+Vec3 Transform::lossyScale() const { return worldPose().scale; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * scale(lossyScale(), local);
+    const WorldPose& w = worldPose();
+    return w.position + w.rotation * scale(w.scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    Vec3 d = rotation().inverse() * (world - position());
-    Vec3 s = lossyScale();
+    const WorldPose& w = worldPose();
+    Vec3 d = w.rotation.inverse() * (world - w.position);
+    Vec3 s = w.scale;
     auto safeDiv = [](float a, float b) { return std::fabs(b) < 1e-8f ? 0.f : a / b; };
     return {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(d.z, s.z)};
 }
@@ -141,6 +152,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     if (old) std::erase(old->children_, this);
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    transform_.markWorldStale();
     world_->onParentChanged(*this, old);
     if (keepWorld) {
         transform_.setPosition(pos);

@@ -64,12 +64,23 @@ public:
 private:
     friend class Object;
     friend class World;
+    // The world pose, worked out from the parent's when read after a change here or above.
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale{1, 1, 1};
+    };
     void touched();
+    // A stale pose means every pose below it is stale too, so marking stops where one already is.
+    void markWorldStale();
+    const WorldPose& worldPose() const;
     Object* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     unsigned long long changes_ = 0;
+    mutable WorldPose world_;
+    mutable bool worldStale_ = true;
 };
 
 class Object {

@@ -62,6 +62,7 @@ Object* World::copyTree(const Object& original, Object* parent, CopyMap& map) {
     c->transform_.localPosition_ = original.transform_.localPosition_;
     c->transform_.localRotation_ = original.transform_.localRotation_;
     c->transform_.localScale_ = original.transform_.localScale_;
+    c->transform_.markWorldStale();
     map.objects[&original] = c;
     for (const auto& comp : original.components_) {
         if (comp->destroyed_) continue;
@@ -90,6 +91,7 @@ Object* World::instantiate(const Object& original, Object* parent) {
         top->transform_.localPosition_ = original.transform_.position();
         top->transform_.localRotation_ = original.transform_.rotation();
         top->transform_.localScale_ = original.transform_.lossyScale();
+        top->transform_.markWorldStale();
     }
     for (auto& [from, to] : map.components) {
         for (const ComponentClass* cls = to->class_; cls; cls = cls->base)
@@ -144,6 +146,7 @@ void World::destroy(Object* object) {
     if (object->parent_) std::erase(object->parent_->children_, object);
     else if (!unloading_) std::erase(roots_, object);
     object->parent_ = nullptr;
+    object->transform_.markWorldStale();
     garbage_ = true;
 }
 

@@ -245,7 +245,10 @@ size_t PhysicsSystem::colliderCount() const {
 }
 size_t PhysicsSystem::body2DCount() const { return impl_->bodies2d.size(); }
 
-void PhysicsSystem::beginFrame(World&) { impl_->sweep(); }
+// Records of components destroyed between frames wait for the end of the frame: their memory
+// stays until the world's clean-up, which the end-of-frame sweep follows at once, and no longer
+// takes part in anything once the component left the world. One sweep a frame.
+void PhysicsSystem::beginFrame(World&) {}
 
 void PhysicsSystem::physicsStep(World&, float step) {
     if (!(step > 0)) return;

@@ -61,13 +61,21 @@ public:
     bool isCanvasElement() const override { return true; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    // The same text again is no change: nothing that lays the text out needs to look again.
+    void setText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        ++textChanges_;
+    }
+    // Bumped by every change of the text, so what draws it can keep its layout until then.
+    unsigned long long textChanges() const { return textChanges_; }
 
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
 
 private:
     std::string text_;
+    unsigned long long textChanges_ = 0;
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };

@@ -416,6 +416,26 @@ protected:
     }
 };
 
+// Whether a vehicle has an AI driver is known without a search on every call: it must follow
+// drivers added before or after the vehicle woke, and drivers taken away.
+TEST_F(VehicleCanvasTest, AVehicleWithAnAiDriverIsNobodysToSteerUntilTheDriverIsGone) {
+    VehicleController* car = parkedCar();
+    auto* later = car->object().addComponent<AiDriver>();
+    EXPECT_EQ(vehicle::playerVehicle(world), nullptr) << "a driver added to a vehicle on the road";
+    auto* second = car->object().addComponent<AiDriver>();
+    world.destroy(later);
+    EXPECT_EQ(vehicle::playerVehicle(world), nullptr) << "another driver is still there";
+    world.destroy(second);
+    EXPECT_EQ(vehicle::playerVehicle(world), car);
+
+    // A driver that was on the object before the vehicle came.
+    world.destroy(&car->object());
+    Object* driven = world.createObject("Driven");
+    driven->addComponent<AiDriver>();
+    driven->addComponent<VehicleController>();
+    EXPECT_EQ(vehicle::playerVehicle(world), nullptr);
+}
+
 TEST_F(VehicleCanvasTest, PedalsFeedThePlayersVehicleOnlyWhileTheCanvasIsEnabled) {
     VehicleController* aiCar = parkedCar({20, 0.6f, 0}, 0, "AiCar");
     aiCar->object().addComponent<AiDriver>();

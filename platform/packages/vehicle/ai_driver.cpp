@@ -10,6 +10,10 @@ namespace rr {
 
 VehicleController* AiDriver::vehicle() const { return getComponent<VehicleController>(); }
 
+void AiDriver::awake() {
+    if (VehicleController* car = vehicle()) car->noteAiDriver(*this);
+}
+
 void AiDriver::fixedUpdate() {
     VehicleController* car = vehicle();
     if (!car) return;

@@ -26,6 +26,7 @@ public:
 
     VehicleController* vehicle() const;
 
+    void awake() override;
     void fixedUpdate() override;
     void onDisable() override;
 

@@ -18,9 +18,11 @@ void SteeringWheel::onReleased(bool) {
 
 bool VehicleCanvas::feeding() const {
     if (!isActiveAndEnabled()) return false;
+    // Asked every step: only a switched-off component can stop it, so only those are looked at
+    // closely (no list of canvases, no type test for the rest).
     for (const Object* o = &object(); o; o = o->parent())
-        for (const Canvas* c : o->getComponents<Canvas>())
-            if (!c->enabled()) return false;
+        for (const auto& c : o->components())
+            if (!c->enabled() && !c->destroyed() && dynamic_cast<const Canvas*>(c.get())) return false;
     return true;
 }
 

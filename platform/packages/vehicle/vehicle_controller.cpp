@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/packages/vehicle/ai_driver.h"
+#include "platform/packages/vehicle/vehicle_bullet_access.h"
 #include "platform/physics/bullet_access.h"
 #include "platform/physics/physics.h"
 
@@ -98,6 +100,11 @@ struct Runtime {
     std::vector<Vec3> placedPos;
     std::vector<Quat> placedRot;
     int onGround = 0;
+    // The car's transform change count when its wheels were last placed while it slept: until it
+    // wakes or is moved, the wheels stay where they are.
+    std::optional<unsigned long long> placedAsleepAt;
+    Ref<AiDriver> driver;     // the AiDriver on the vehicle's object, while it lasts
+    bool driverSeen = false;  // one was there: when it goes, look again (there may be another)
 
     void captureRest() {
         const Transform& car = owner.transform();
@@ -131,7 +138,9 @@ struct Runtime {
     bool ensure() {
         world = &owner.world();
         PhysicsSystem* ps = PhysicsSystem::of(*world);
-        Rigidbody* body = owner.getComponent<Rigidbody>();
+        // The body found last time while it lasts: no search through the components every step.
+        Rigidbody* body = rb.get();
+        if (!body || body->destroyed() || &body->object() != &owner.object()) body = owner.getComponent<Rigidbody>();
         btRigidBody* bb = ps && body ? bullet::body(*body) : nullptr;
         if (!bb) {
             onGround = 0;
@@ -178,6 +187,7 @@ struct Runtime {
         spinRate.assign(n, 0);
         placedPos.assign(n, Vec3{});
         placedRot.assign(n, Quat{});
+        placedAsleepAt.reset();
         // Bullet's forward is up x axle; in our frame (z forward, y up) that makes the axle -x.
         btMatrix3x3 toBody = f.getBasis().transpose();
         btVector3 down = toBody * btVector3(0, -1, 0);
@@ -290,6 +300,9 @@ struct Runtime {
     void placeWheels() {
         if (!vehicle || owner.wheels.size() != slot.size()) return;
         const Transform& car = owner.transform();
+        bool asleep = chassis && !chassis->isActive();
+        if (asleep && placedAsleepAt == car.changeCount()) return;
+        placedAsleepAt.reset();
         Vec3 cp = car.position();
         Quat cr = car.rotation();
         for (size_t i = 0; i < slot.size(); ++i) {
@@ -309,6 +322,7 @@ struct Runtime {
             placedPos[i] = pos;
             placedRot[i] = rot;
         }
+        if (asleep) placedAsleepAt = car.changeCount();
     }
 };
 
@@ -337,6 +351,10 @@ VehicleController::VehicleController(const VehicleController& o)
     // The copy's wheels may stand where the original's suspension had them: keep the rest poses.
     rt_->rest = o.rt_->rest;
     for (auto& r : rt_->rest) r.source = nullptr;
+}
+
+const btRaycastVehicle* bullet::raycastVehicle(const VehicleController& controller) {
+    return controller.rt_->vehicle.get();
 }
 
 VehicleController::~VehicleController() {
@@ -426,8 +444,25 @@ void VehicleController::resetBody() {
 
 void VehicleController::start() { rt_->captureRest(); }
 
+void VehicleController::noteAiDriver(AiDriver& driver) {
+    rt_->driver = &driver;
+    rt_->driverSeen = true;
+}
+
+bool VehicleController::hasAiDriver() const {
+    if (AiDriver* d = rt_->driver.get(); d && !d->destroyed()) return true;
+    if (!rt_->driverSeen) return false;
+    AiDriver* other = getComponent<AiDriver>();
+    rt_->driver = other;
+    rt_->driverSeen = other != nullptr;
+    return rt_->driverSeen;
+}
+
 void VehicleController::onEnable() {
     rt_->world = &world();
+    // An AiDriver that woke before this controller was added told nobody.
+    if (!hasAiDriver())
+        if (AiDriver* d = getComponent<AiDriver>()) noteAiDriver(*d);
     Roster& r = rosterOf(world());
     if (std::find(r.live.begin(), r.live.end(), this) == r.live.end()) r.live.push_back(this);
 }
@@ -451,7 +486,7 @@ VehicleController* playerVehicle(World& world) {
     if (VehicleController* c = r->chosen.get(); c && c->isActiveAndEnabled()) return c;
     VehicleController* fallback = nullptr;
     for (VehicleController* v : r->live) {
-        if (v->destroyed() || !v->isActiveAndEnabled() || v->getComponent<AiDriver>()) continue;
+        if (v->destroyed() || !v->isActiveAndEnabled() || v->hasAiDriver()) continue;
         if (v->canControl) return v;
         if (!fallback) fallback = v;
     }

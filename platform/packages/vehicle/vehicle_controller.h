@@ -16,13 +16,20 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 
+class btRaycastVehicle;
+
 namespace rr {
 
+class AiDriver;
 class Rigidbody;
 class World;
 
 namespace vehicle_detail {
 struct Runtime;
+}
+class VehicleController;
+namespace bullet {
+const btRaycastVehicle* raycastVehicle(const VehicleController& controller);
 }
 
 // One wheel. Scene data writes it as
@@ -84,6 +91,9 @@ public:
     void resetBody();
 
     Rigidbody* body() const;
+    // An AiDriver drives this vehicle (one is on its object): it is never the player's. Known
+    // without a search through the components, as it is asked on every call for the player's.
+    bool hasAiDriver() const;
 
     void start() override;
     void onEnable() override;
@@ -92,6 +102,10 @@ public:
     void update() override;
 
 private:
+    friend class AiDriver;
+    friend const btRaycastVehicle* bullet::raycastVehicle(const VehicleController&);
+    // An AiDriver on this object tells its vehicle when it wakes.
+    void noteAiDriver(AiDriver& driver);
     std::unique_ptr<vehicle_detail::Runtime> rt_;
 };
 

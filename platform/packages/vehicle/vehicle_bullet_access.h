@@ -1,0 +1,13 @@
+#pragma once
+// For engine code that works on Bullet itself (the benchmarks rebuild a world's vehicles in a
+// plain Bullet world). Exposes Bullet types: never include this from game code.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include "platform/packages/vehicle/vehicle_controller.h"
+
+namespace rr::bullet {
+
+// The simulated vehicle behind a controller, or null before it has been built.
+const btRaycastVehicle* raycastVehicle(const VehicleController& controller);
+
+}  // namespace rr::bullet
