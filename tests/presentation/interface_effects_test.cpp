@@ -172,12 +172,13 @@ TEST_F(InterfaceEffectsTest, BackgroundsScrollAndTheSharedOffsetComesBack) {
 TEST_F(InterfaceEffectsTest, OneBackgroundSoundHolderSurvivesAndALaterCopyGoes) {
     Object* first = object("BgSound");
     auto* holder = first->addComponent<BgSoundController>();
-    Object* second = object("BgSound");
+    Ref<Object> second = object("BgSound");
     second->addComponent<BgSoundController>();
     frames(1);
     EXPECT_EQ(BgSoundController::Instance(), holder);
     EXPECT_TRUE(first->survivesLoads());
-    EXPECT_TRUE(second->destroyed());
+    // The later copy destroyed itself: its memory went at the end of that frame.
+    EXPECT_FALSE(second);
     world.destroy(first);
     frames(1);
     EXPECT_EQ(BgSoundController::Instance(), nullptr);
