@@ -300,7 +300,11 @@ struct Runtime {
     void placeWheels() {
         if (!vehicle || owner.wheels.size() != slot.size()) return;
         const Transform& car = owner.transform();
-        bool asleep = chassis && !chassis->isActive();
+        // The body may have gone since the last step (its object switched off): only a body that
+        // is still the chassis can be asked whether it sleeps.
+        Rigidbody* body = rb.get();
+        bool chassisLive = chassis && body && !body->destroyed() && bullet::body(*body) == chassis;
+        bool asleep = chassisLive && !chassis->isActive();
         if (asleep && placedAsleepAt == car.changeCount()) return;
         placedAsleepAt.reset();
         Vec3 cp = car.position();
