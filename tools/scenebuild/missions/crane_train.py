@@ -117,18 +117,20 @@ def tower_crane(parent):
     crane = parent.child("Tower Crane", position=where("Depot Crane").position, rotation=(-90, 0, -90),
                          active=False)
     crane.component("Rigidbody", mass=8000, isKinematic=True)
+    # Drawn with boxes: the crane's part models are 40 m high with the jib slewing about y, which
+    # this crane's frame (jib pivot turning about x, a 17 m mast) does not fit yet.
     upright = crane.child("Upright", rotation=(0, 90, 90))
-    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL, model="crane/base")
-    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW, model="crane/mast")
+    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL)
+    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW)
     # The jib pivot: its own x axis points up, so the swing turns it about x; the jib runs along z.
     slewing = upright.child("Slewing Unit", position=(0, SLEW_HEIGHT, 0), rotation=(0, 0, 90))
-    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW, model="crane/jib")
-    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL, model="crane/counterweight")
-    _part(slewing, "Trolley", (-TROLLEY_DROP, 0, CRANE_REACH), (0.5, 1, 1.2), DARK, model="crane/trolley",
+    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW)
+    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL)
+    _part(slewing, "Trolley", (-TROLLEY_DROP, 0, CRANE_REACH), (0.5, 1, 1.2), DARK,
           collider=False)
     hook = upright.child("Hook", position=(0, SLEW_HEIGHT - TROLLEY_DROP - 3, CRANE_REACH))
     hook.component("Rigidbody", mass=400, drag=0.6, angularDrag=4, centerOfMass=(0, 0, 0))
-    _part(hook, "Hook Block", (0, 0, 0), (0.8, 0.8, 0.8), DARK, model="crane/hook", collider=False)
+    _part(hook, "Hook Block", (0, 0, 0), (0.8, 0.8, 0.8), DARK, collider=False)
     hook.component("BoxCollider", size=(0.8, 0.8, 0.8))
     # The volume that meets loads and drop places: the hook and the tanker hanging under it.
     trigger = hook.child("Hook Trigger")
