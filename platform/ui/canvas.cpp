@@ -123,7 +123,8 @@ void ValueControl::setValue(float v) {
     if (c == value_) return;
     value_ = c;
     auto listeners = listeners_;  // a listener may add or remove listeners
-    for (auto& [id, fn] : listeners) {
+    for (auto& listener : listeners) {
+        auto& fn = listener.second;  // a named reference: lambdas cannot capture bindings in C++20
         guardedCall("value listener", *this, [&] { fn(c); });
     }
     callBindings(onValueChanged, static_cast<double>(c), object().path());
