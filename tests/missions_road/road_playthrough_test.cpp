@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AutopilotRun{4, {}, "LEVEL_5_LOCKED=0"}, AutopilotRun{6, {}, "LEVEL_7_LOCKED=0"},
                       AutopilotRun{8, {}, "LEVEL_9_LOCKED=0"}, AutopilotRun{10, {}, "dialog arrived GameCompleteDialog"},
                       AutopilotRun{6, {"--frame-step", "0.02", "--seed", "7"}, "LEVEL_7_LOCKED=0"},
+                      // Mission 7: the crane's two lifts, then the truck's drive on the terrace.
+                      AutopilotRun{7, {}, "LEVEL_8_LOCKED=0"},
+                      AutopilotRun{7, {"--frame-step", "0.02", "--seed", "5"}, "LEVEL_8_LOCKED=0"},
                       AutopilotRun{10, {"--frame-step", "0.02", "--seed", "3"}, "dialog arrived GameCompleteDialog"}),
     [](const auto& info) {
         return "Mission" + std::to_string(info.param.level) + (info.param.extra.empty() ? "" : "OtherStepAndSeed");
