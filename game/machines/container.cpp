@@ -10,7 +10,7 @@
 namespace rr::game {
 
 void container::start() {
-    TweenSpec s;
+    TweenParams s;
     s.y = kBobHeight;
     s.speed = kBobSpeed;
     s.ease = Ease::Linear;

@@ -45,26 +45,26 @@ std::optional<float> shortWay(std::optional<float> target, float current) {
 
 void startMotion(Object* part, const PartMotion& m) {
     if (!part) return;
-    TweenSpec spec;
-    spec.x = m.x;
-    spec.y = m.y;
-    spec.z = m.z;
+    TweenParams params;
+    params.x = m.x;
+    params.y = m.y;
+    params.z = m.z;
     if (m.kind == TweenKind::Rotate) {
         const Vec3 now = part->transform().localEulerAngles();
-        spec.x = shortWay(m.x, now.x);
-        spec.y = shortWay(m.y, now.y);
-        spec.z = shortWay(m.z, now.z);
+        params.x = shortWay(m.x, now.x);
+        params.y = shortWay(m.y, now.y);
+        params.z = shortWay(m.z, now.z);
     }
-    spec.speed = m.speed;
-    spec.time = m.time;
-    spec.delay = m.delay;
-    spec.ease = m.ease;
-    spec.local = true;
+    params.speed = m.speed;
+    params.time = m.time;
+    params.delay = m.delay;
+    params.ease = m.ease;
+    params.local = true;
     if (m.onComplete) {
-        spec.onComplete = m.onComplete;
-        spec.onCompleteTarget = m.completionOn;
+        params.onComplete = m.onComplete;
+        params.onCompleteTarget = m.completionOn;
     }
-    part->world().tweens().start(*part, m.kind, std::move(spec));
+    part->world().tweens().start(*part, m.kind, std::move(params));
 }
 
 void pauseMotion(Object* part) {

@@ -14,7 +14,7 @@ void toopcontrol::turn(Object* joint, char axis, float degrees, float degreesPer
         return;
     }
     world().tweens().resume(*joint);  // a paused turn goes on before the new one replaces it
-    TweenSpec s;
+    TweenParams s;
     (axis == 'x' ? s.x : s.z) = degrees;
     s.speed = degreesPerSecond;
     s.ease = Ease::Linear;

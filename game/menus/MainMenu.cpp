@@ -19,8 +19,8 @@ namespace rr::game {
 namespace {
 constexpr int kSelectionScene = 1;
 
-TweenSpec params(float time, Ease ease, bool local) {
-    TweenSpec s;
+TweenParams params(float time, Ease ease, bool local) {
+    TweenParams s;
     s.time = time;
     s.ease = ease;
     s.local = local;
@@ -29,7 +29,7 @@ TweenSpec params(float time, Ease ease, bool local) {
 
 void moveX(World& w, Object* o, float x, float time, Ease ease, bool local, float delay = 0) {
     if (!o) return;
-    TweenSpec s = params(time, ease, local);
+    TweenParams s = params(time, ease, local);
     s.x = x;
     s.delay = delay;
     w.tweens().moveTo(*o, s);
@@ -37,14 +37,14 @@ void moveX(World& w, Object* o, float x, float time, Ease ease, bool local, floa
 
 void moveY(World& w, Object* o, float y, float time, Ease ease) {
     if (!o) return;
-    TweenSpec s = params(time, ease, true);
+    TweenParams s = params(time, ease, true);
     s.y = y;
     w.tweens().moveTo(*o, s);
 }
 
 void spinTitle(World& w, Object* title, float time) {
     if (!title) return;
-    TweenSpec s = params(time, Ease::InOutQuad, true);
+    TweenParams s = params(time, Ease::InOutQuad, true);
     s.y = 1080;  // three whole turns
     w.tweens().rotateTo(*title, s);
 }
@@ -104,7 +104,7 @@ void MainMenu::update() {
 void MainMenu::PlayBtnUp() {
     if (!check) return;
     if (Object* play = find("BtnPlay")) {
-        TweenSpec s = params(0.25f, Ease::InOutQuad, true);
+        TweenParams s = params(0.25f, Ease::InOutQuad, true);
         s.x = 1.15f;
         s.y = 1.15f;
         world().tweens().scaleTo(*play, s);

@@ -7,7 +7,7 @@
 namespace rr::game {
 
 void ScaleBtnEffect::start() {
-    TweenSpec s;
+    TweenParams s;
     s.to({1.05f, 1.05f, 1.05f});
     s.time = 1;
     s.ease = Ease::OutElastic;

@@ -18,7 +18,7 @@ using namespace selection;
 namespace {
 void moveLocalX(World& w, Object* o, float x, float time) {
     if (!o) return;
-    TweenSpec s;
+    TweenParams s;
     s.x = x;
     s.time = time;
     s.ease = Ease::InOutBounce;
@@ -65,7 +65,7 @@ void SelectionScene::slide(float dx, const char* whenDone) {
         log::debug("SelectionScene: no strip \"Item\" to slide");
         return;
     }
-    TweenSpec s;
+    TweenParams s;
     s.x = item->transform().localPosition().x + dx;
     s.y = 0;
     s.time = kSlideSeconds;

@@ -7,7 +7,7 @@
 namespace rr::game {
 
 void loadingrota::start() {
-    TweenSpec s;
+    TweenParams s;
     s.z = -1080;    // three turns clockwise a cycle
     s.speed = 100;  // degrees per second: 10.8 s a cycle
     s.ease = Ease::Linear;

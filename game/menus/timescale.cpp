@@ -7,7 +7,7 @@
 namespace rr::game {
 
 void timescale::start() {
-    TweenSpec s;
+    TweenParams s;
     s.to({2.9f, 2.9f, 2.9f});
     s.time = 1;
     s.ease = Ease::OutElastic;

@@ -116,7 +116,7 @@ std::optional<CutScene> cutScene(int level, int stage) {
 const char* completionDialog(int level) { return level == 10 ? "GameCompleteDialog" : "LevelCompleteDialog"; }
 
 // Tweens one of the mission world's dialogs; a missing one is only noted.
-void moveDialog(const Behaviour& by, const char* name, TweenSpec params) {
+void moveDialog(const Behaviour& by, const char* name, TweenParams params) {
     if (Object* dialog = by.find(name)) by.world().tweens().moveTo(*dialog, std::move(params));
     else log::debug("mission: no \"", name, "\"");
 }

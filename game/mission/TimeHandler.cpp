@@ -64,7 +64,7 @@ void TimeHandler::update() {
     } else if (!check) {
         if (badge) {
             world().tweens().resume(*badge);
-            TweenSpec pulse;
+            TweenParams pulse;
             pulse.to({2.8f, 2.8f, 2.8f});
             pulse.time = 1;
             pulse.ease = Ease::OutElastic;

@@ -19,7 +19,7 @@ void tagScrript::update() {
     if (!gm.firsttimetag || !gm.showtag || gm.i_CurrentLevel != 1) return;
     Object* hint = find(kFirstTag);
     if (!hint) return;
-    world().tweens().scaleTo(*hint, TweenSpec{.time = 1, .ease = Ease::Linear, .onComplete = "hidetags",
+    world().tweens().scaleTo(*hint, TweenParams{.time = 1, .ease = Ease::Linear, .onComplete = "hidetags",
                                               .onCompleteTarget = &object()}
                                         .to({1, 1, 1}));
     gm.firsttimetag = false;
@@ -28,7 +28,7 @@ void tagScrript::update() {
 void tagScrript::hidetags() {
     Object* hint = find(kFirstTag);
     if (!hint) return;
-    world().tweens().scaleTo(*hint, TweenSpec{.time = 1, .delay = 7, .ease = Ease::Linear}.to({0, 0, 0}));
+    world().tweens().scaleTo(*hint, TweenParams{.time = 1, .delay = 7, .ease = Ease::Linear}.to({0, 0, 0}));
 }
 
 void change::onTriggerEnter(Collider& other) {

@@ -51,7 +51,7 @@ const AmbientRecipe kLooproDown{"loopro down", K::Move, no, 9.12f, no, true, 2.f
 
 // The rocking pairs of `looproat` and `looproat1`: first angle after half a second, then the second.
 void rock(Behaviour& b, float angle, float delay, const char* then) {
-    TweenSpec s;
+    TweenParams s;
     s.x = angle;
     s.speed = 55;
     s.delay = delay;
@@ -72,8 +72,8 @@ void requestOn(Object* on, const AmbientRecipe& recipe, Ref<Object>& requested) 
 
 }  // namespace
 
-TweenSpec AmbientRecipe::spec() const {
-    TweenSpec s;
+TweenParams AmbientRecipe::params() const {
+    TweenParams s;
     s.x = x;
     s.y = y;
     s.z = z;
@@ -93,7 +93,7 @@ const AmbientRecipe* ambientRecipe(std::string_view behaviour) {
     return nullptr;
 }
 
-void startRecipe(Object& on, const AmbientRecipe& recipe) { on.world().tweens().start(on, recipe.kind, recipe.spec()); }
+void startRecipe(Object& on, const AmbientRecipe& recipe) { on.world().tweens().start(on, recipe.kind, recipe.params()); }
 
 void RecipeTween::start() {
     if (const AmbientRecipe* r = ambientRecipe(recipeName())) startRecipe(object(), *r);
@@ -117,7 +117,7 @@ void LoopRotate_X::rotate_round() {
         // The tween keeps its target and loop; only its length changes, and only when it must.
         const float wanted = regulatedDuration(speed);
         if (wanted != duration_) {
-            TweenSpec s = ambientRecipe("LoopRotate_X")->spec();
+            TweenParams s = ambientRecipe("LoopRotate_X")->params();
             s.speed.reset();
             s.time = wanted;
             tweens.rotateTo(object(), s);
@@ -138,14 +138,14 @@ void looproat1::startMoving() { rock(*this, -100, 0.5f, "moveDown"); }
 void looproat1::moveDown() { rock(*this, -160, 0, "startMoving"); }
 
 void loopro::startMoving() {
-    TweenSpec s = ambientRecipe("loopro")->spec();
+    TweenParams s = ambientRecipe("loopro")->params();
     s.onComplete = "moveDown";
     s.onCompleteTarget = &object();
     world().tweens().moveTo(object(), s);
 }
 
 void loopro::moveDown() {
-    TweenSpec s = kLooproDown.spec();
+    TweenParams s = kLooproDown.params();
     s.onComplete = "startMoving";
     s.onCompleteTarget = &object();
     world().tweens().moveTo(object(), s);
@@ -180,7 +180,7 @@ void dogdown::start() {
 }
 
 void moveTOO::start() {
-    TweenSpec s;
+    TweenParams s;
     s.ease = Ease::Linear;
     s.local = true;
     s.delay = delay;

@@ -27,7 +27,7 @@ struct AmbientRecipe {
     float delay = 0;
     LoopType loop = LoopType::Loop;
 
-    TweenSpec spec() const;
+    TweenParams params() const;
 };
 
 // The recipe of a behaviour of the table; null for a name it does not hold.

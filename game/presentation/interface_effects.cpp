@@ -28,8 +28,8 @@ void setTextColor(Object& on, Color c) {
     if (TextMesh* t = on.getComponent<TextMesh>()) t->setColor(c);
 }
 
-TweenSpec linear(float time) {
-    TweenSpec s;
+TweenParams linear(float time) {
+    TweenParams s;
     s.time = time;
     s.ease = Ease::Linear;
     return s;
@@ -38,7 +38,7 @@ TweenSpec linear(float time) {
 // Turns by 5 degrees about z at once, then rotates to z at `degreesPerSecond`.
 void turnThenRotate(Object& o, float z, float degreesPerSecond, LoopType loop) {
     o.transform().rotate({0, 0, 5});
-    TweenSpec s = linear(1);
+    TweenParams s = linear(1);
     s.z = z;
     s.speed = degreesPerSecond;
     s.local = true;
@@ -48,7 +48,7 @@ void turnThenRotate(Object& o, float z, float degreesPerSecond, LoopType loop) {
 
 void bobBy(Object& o, Vec3 offset) {
     const Vec3 p = o.transform().position();
-    TweenSpec s = linear(0.5f);
+    TweenParams s = linear(0.5f);
     s.to({p.x + offset.x, p.y + offset.y, 0});
     s.ease = Ease::OutSine;
     s.loop = LoopType::PingPong;
@@ -103,7 +103,7 @@ Routine lightseffect::reapply() {
 }
 
 void FinishMove::MoveLeft() {
-    TweenSpec s = linear(2);
+    TweenParams s = linear(2);
     s.x = -3.5f;
     s.local = true;
     world().tweens().moveTo(object(), s);
@@ -111,7 +111,7 @@ void FinishMove::MoveLeft() {
 }
 
 void FinishMove::MoveRight() {
-    TweenSpec s = linear(2);
+    TweenParams s = linear(2);
     s.x = 3.5f;
     s.local = true;
     world().tweens().moveTo(object(), s);
@@ -152,7 +152,7 @@ SlideEffect::~SlideEffect() {
 Routine SlideEffect::Slide() {
     isSlideEffectDone = false;
     co_await waitSeconds(0.5f);
-    TweenSpec s;
+    TweenParams s;
     s.ease = Ease::Linear;
     s.time = time;
     if (speed > 0) s.speed = speed;
@@ -165,7 +165,7 @@ Routine SlideEffect::Slide() {
 }
 
 void ArrowEffect::start() {
-    TweenSpec s = linear(1);
+    TweenParams s = linear(1);
     s.x = 0.98f;
     s.speed = 0.1f;
     s.loop = LoopType::PingPong;

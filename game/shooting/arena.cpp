@@ -168,12 +168,12 @@ void moveup::start() {
         log::debug("arena: no gate to open");
         return;
     }
-    TweenSpec spec;
-    spec.y = kOpenHeight;
-    spec.time = kGateTime;
-    spec.onComplete = "stop2";
-    spec.onCompleteTarget = &object();
-    world().tweens().moveTo(*gate, spec);
+    TweenParams params;
+    params.y = kOpenHeight;
+    params.time = kGateTime;
+    params.onComplete = "stop2";
+    params.onCompleteTarget = &object();
+    world().tweens().moveTo(*gate, params);
 }
 
 void moveup::stop2() {
@@ -197,12 +197,12 @@ void moveup::Down() {
     Object* gate = win.get();
     if (!gate) return;
     events::emit("gate opened", gate->name());
-    TweenSpec spec;
-    spec.y = kBackHeight;
-    spec.time = kGateTime;
-    spec.onComplete = "stop3";
-    spec.onCompleteTarget = &object();
-    world().tweens().moveTo(*gate, spec);
+    TweenParams params;
+    params.y = kBackHeight;
+    params.time = kGateTime;
+    params.onComplete = "stop3";
+    params.onCompleteTarget = &object();
+    world().tweens().moveTo(*gate, params);
 }
 
 void moveup::stop3() {

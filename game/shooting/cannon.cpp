@@ -60,12 +60,12 @@ void ShootFromMouse::aim(char axis, float angle, float speed) {
     }
     TweenSystem& tweens = world().tweens();
     tweens.resume(*barrel);
-    TweenSpec spec;
-    (axis == 'x' ? spec.x : spec.y) = angle;
-    spec.speed = speed;
-    spec.ease = Ease::Linear;
-    spec.local = true;
-    tweens.rotateTo(*barrel, spec);
+    TweenParams params;
+    (axis == 'x' ? params.x : params.y) = angle;
+    params.speed = speed;
+    params.ease = Ease::Linear;
+    params.local = true;
+    tweens.rotateTo(*barrel, params);
 }
 
 void ShootFromMouse::up() {

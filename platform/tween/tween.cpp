@@ -11,7 +11,7 @@ namespace rr {
 struct TweenSystem::Tween {
     Ref<Object> target;
     TweenKind kind;
-    TweenSpec params;
+    TweenParams params;
     bool started = false;
     bool paused = false;
     // Game time, kept as the clock keeps it, so that a tween ends in the frame in which a delayed
@@ -51,7 +51,7 @@ void applyValue(Object& o, TweenKind kind, bool local, Vec3 v) {
 }
 }  // namespace
 
-bool TweenSpec::set(std::string_view rawName, const OpArg& value) {
+bool TweenParams::set(std::string_view rawName, const OpArg& value) {
     std::string name = lower(rawName);
     auto num = [&]() -> std::optional<float> {
         if (auto* d = std::get_if<double>(&value)) return static_cast<float>(*d);
@@ -111,11 +111,11 @@ TweenSystem::TweenSystem() = default;
 TweenSystem::~TweenSystem() = default;
 void TweenSystem::clear() { tweens_.clear(); }
 
-void TweenSystem::moveTo(Object& target, TweenSpec params) { start(target, TweenKind::Move, std::move(params)); }
-void TweenSystem::rotateTo(Object& target, TweenSpec params) { start(target, TweenKind::Rotate, std::move(params)); }
-void TweenSystem::scaleTo(Object& target, TweenSpec params) { start(target, TweenKind::Scale, std::move(params)); }
+void TweenSystem::moveTo(Object& target, TweenParams params) { start(target, TweenKind::Move, std::move(params)); }
+void TweenSystem::rotateTo(Object& target, TweenParams params) { start(target, TweenKind::Rotate, std::move(params)); }
+void TweenSystem::scaleTo(Object& target, TweenParams params) { start(target, TweenKind::Scale, std::move(params)); }
 
-void TweenSystem::start(Object& target, TweenKind kind, TweenSpec params) {
+void TweenSystem::start(Object& target, TweenKind kind, TweenParams params) {
     if (target.destroyed()) return;
     std::erase_if(tweens_, [&](const std::unique_ptr<Tween>& t) { return t->kind == kind && t->target.get() == &target; });
     auto t = std::make_unique<Tween>();

@@ -14,7 +14,7 @@ namespace rr {
 enum class LoopType { None, Loop, PingPong };
 enum class TweenKind { Move, Rotate, Scale };
 
-struct TweenSpec {
+struct TweenParams {
     // Target per axis; an axis left empty is not touched.
     std::optional<float> x, y, z;
     float time = 1.f;
@@ -29,7 +29,7 @@ struct TweenSpec {
     Ref<Object> onCompleteTarget;
     OpArg onCompleteArg;
 
-    TweenSpec& to(Vec3 v) { x = v.x; y = v.y; z = v.z; return *this; }
+    TweenParams& to(Vec3 v) { x = v.x; y = v.y; z = v.z; return *this; }
     // Sets a parameter by its name, matched without regard to case ("x", "time", "easetype",
     // "looptype", "islocal", "oncomplete", ...). False for an unknown name or a bad value.
     bool set(std::string_view name, const OpArg& value);
@@ -44,10 +44,10 @@ public:
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
     // A new tween of the same kind on an object replaces the running one.
-    void moveTo(Object& target, TweenSpec params);
-    void rotateTo(Object& target, TweenSpec params);
-    void scaleTo(Object& target, TweenSpec params);
-    void start(Object& target, TweenKind kind, TweenSpec params);
+    void moveTo(Object& target, TweenParams params);
+    void rotateTo(Object& target, TweenParams params);
+    void scaleTo(Object& target, TweenParams params);
+    void start(Object& target, TweenKind kind, TweenParams params);
 
     void pause(Object& target);
     void resume(Object& target);

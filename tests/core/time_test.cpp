@@ -86,7 +86,7 @@ TEST_F(TimeTest, ClockSpeedZeroFreezesGameTimeButNotUnscaledTime) {
     t->invoke("wait", 0.1f);
     t->startRoutine(t->everySecond());
     auto* moving = world.createObject("Mover");
-    world.tweens().moveTo(*moving, rr::TweenSpec{.x = 10.f, .time = 1.f, .ease = rr::Ease::Linear});
+    world.tweens().moveTo(*moving, rr::TweenParams{.x = 10.f, .time = 1.f, .ease = rr::Ease::Linear});
     run(0.05f);
     int steps = t->fixedSteps;
     float x = moving->transform().position().x;

@@ -202,7 +202,7 @@ TEST_F(TweenTest, SpeedWinsOverTimeAndDelayWaits) {
 }
 
 TEST_F(TweenTest, NamedParametersMatchWithoutRegardToCase) {
-    rr::TweenSpec s;
+    rr::TweenParams s;
     EXPECT_TRUE(s.set("X", 0.0));
     EXPECT_TRUE(s.set("Time", 1.0));
     EXPECT_TRUE(s.set("EaseType", std::string("easeInOutQuad")));

@@ -2,7 +2,7 @@
 (the highway to the mechanic shop), 8 (the terrace to the city warehouse) and 10 (the highway fuel
 station, then the dry port to the airport).
 
-One GameWin on the truck holds every stop of these missions (its `stops` 0..9 are the design's
+One GameWin on the truck holds every stop of these missions (its `stops` 0..9 are the game's
 fixed indices: 0-2 mission 4, 4 mission 6, 7 mission 8, 8-9 mission 10). The first stop of each
 mission is the minimap marker that the controller switches on at the briefing's OK, so the stop,
 its checkpoint volume and its marker appear together; later stops wait switched off inside the
