@@ -102,6 +102,12 @@ const std::map<std::string, Handler, std::less<>>& valueFlags() {
              o.screenshot = std::string(v);
              return {};
          }},
+        {"--render-cards",
+         [](Options& o, std::string_view v) -> std::string {
+             if (v.empty()) return "a folder";
+             o.renderCards = std::string(v);
+             return {};
+         }},
         {"--frames",
          [](Options& o, std::string_view v) -> std::string {
              unsigned long long n = 0;
@@ -219,6 +225,8 @@ Runs the game in a 1280x720 window, or headless with --headless.
   --bench-frames N     (window) draw N frames as fast as possible and print frames per second and
                        the median and 99th-percentile frame time
   --fullscreen         (window) start in full screen (F5 switches)
+  --render-cards DIR   (window) draw each mission's card (its start place, 256x144) into
+                       DIR/card<N>.png and end; the selection screens show content/sprites' cards
   --autopilot          play the selected mission through the player's controls: OK on the
                        briefing, then driving to where the guidance points; the run ends 2 s after
                        the outcome dialog (or at --seconds, default 900 s); steps at --frame-step

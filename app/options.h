@@ -35,6 +35,8 @@ struct Options {
     std::optional<unsigned long long> frames;
     std::optional<unsigned long long> benchFrames;
     bool fullscreen = false;
+    // --render-cards DIR: draw every mission's card into DIR and end.
+    std::filesystem::path renderCards;
     // --ads: how the advert service behaves; empty leaves it as it is (adverts fill).
     std::optional<ads::AdServiceConfig> adverts;
 };

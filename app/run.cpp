@@ -3,6 +3,7 @@
 #include <exception>
 
 #ifdef RR_HAVE_RENDER
+#include "app/mission_cards.h"
 #include "app/windowed.h"
 #endif
 #include "platform/core/log.h"
@@ -35,6 +36,10 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             script = std::move(loaded.script);
         }
 #ifdef RR_HAVE_RENDER
+        if (!options.renderCards.empty()) {
+            if (options.headless) return bad("--render-cards draws: it needs the window, not --headless");
+            return renderMissionCards(options, options.renderCards, out, err);
+        }
         if (!options.headless) return runWindowed(options, script, out, err);
 #else
         if (!options.headless)

@@ -54,6 +54,25 @@ void reportContent(std::ostream& err, const std::vector<SceneError>& errors) {
 
 }  // namespace
 
+bool displayForUnwatchedRun(std::unique_ptr<render::VirtualDisplay>& virtualDisplay, std::ostream& err) {
+    if (hasDisplay()) return true;
+    std::string why;
+    virtualDisplay = render::VirtualDisplay::start(1280, 720, &why);
+    if (!virtualDisplay) {
+        err << "refinery-run: no display and no virtual display: " << why << '\n';
+        return false;
+    }
+    setenv("DISPLAY", virtualDisplay->name().c_str(), 1);
+    return true;
+}
+
+std::unique_ptr<render::Window> openWindow(const render::WindowOptions& options, std::ostream& err) {
+    std::string why;
+    auto window = render::Window::open(options, &why);
+    if (!window) err << "refinery-run: the window could not be opened: " << why << '\n';
+    return window;
+}
+
 int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err) {
     // The autopilot plays like a script (at the fixed frame step, so that its record replays).
     const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames || options.autopilot;
@@ -62,20 +81,12 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
 
     // A screenshot or a bench needs no display of the user's: draw on a virtual one.
     std::unique_ptr<render::VirtualDisplay> virtualDisplay;
-    if (!hasDisplay()) {
-        if (!scripted) {
-            err << "refinery-run: no display to open the window on (DISPLAY is not set); "
-                   "run with --headless, or take a --screenshot\n";
-            return static_cast<int>(ExitStatus::InternalError);
-        }
-        std::string why;
-        virtualDisplay = render::VirtualDisplay::start(1280, 720, &why);
-        if (!virtualDisplay) {
-            err << "refinery-run: no display and no virtual display: " << why << '\n';
-            return static_cast<int>(ExitStatus::InternalError);
-        }
-        setenv("DISPLAY", virtualDisplay->name().c_str(), 1);
+    if (!hasDisplay() && !scripted) {
+        err << "refinery-run: no display to open the window on (DISPLAY is not set); "
+               "run with --headless, or take a --screenshot\n";
+        return static_cast<int>(ExitStatus::InternalError);
     }
+    if (!displayForUnwatchedRun(virtualDisplay, err)) return static_cast<int>(ExitStatus::InternalError);
 
     EngineConfig config;
     config.contentDir = contentDirFor(options);
@@ -106,12 +117,8 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.vsync = !bench;
     windowOptions.contentDir = config.contentDir;
-    std::string why;
-    auto window = render::Window::open(windowOptions, &why);
-    if (!window) {
-        err << "refinery-run: the window could not be opened: " << why << '\n';
-        return static_cast<int>(ExitStatus::InternalError);
-    }
+    auto window = openWindow(windowOptions, err);
+    if (!window) return static_cast<int>(ExitStatus::InternalError);
     window->setHelpLines(helpLines(world));
     // Scripted runs play their script alone: a pad left on the desk must not change them.
     std::unique_ptr<Gamepads> pads;

@@ -21,6 +21,11 @@ void levelevent::onEnable() {
 }
 
 void levelevent::fire() {
+    if (Object* shown = show.get()) {
+        shown->setActive(true);
+        events::emit("scene event", "show " + shown->name());
+    }
+    if (operation.empty()) return;
     Object* o = target.get();
     if (!o) {
         log::debug("levelevent on ", object().path(), ": no target");
@@ -35,6 +40,7 @@ RR_REGISTER(levelevent, [](auto& c) {
     c.field("target", &levelevent::target);
     c.field("operation", &levelevent::operation);
     c.field("delay", &levelevent::delay);
+    c.field("show", &levelevent::show);
     c.op("fire", &levelevent::fire);
 });
 

@@ -496,7 +496,8 @@ void Window::draw(World& world) {
     double realTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.started).count();
 
     m.mirror->update(world);
-    m.ui->update(world, uiScreen, realTime, m.help, m.helpLines);
+    const bool interface = m.options.interface;
+    if (interface) m.ui->update(world, uiScreen, realTime, m.help, m.helpLines);
     for (osg::Camera* pass : {m.toolkitPass.get(), m.canvasPass.get(), m.overlayPass.get(), m.capturePass.get()}) {
         pass->setViewport(0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y));
         pass->setProjectionMatrixAsOrtho(0, uiScreen.x, 0, uiScreen.y, -1, 1);
@@ -511,7 +512,7 @@ void Window::draw(World& world) {
         m.configure(*p.scene, *c, screen, viewport);
         if (viewport->width() < 1 || viewport->height() < 1) continue;
         order.push_back(p.scene.get());
-        if (&c->object() == spriteCamera && !toolkitDrawn) {
+        if (&c->object() == spriteCamera && !toolkitDrawn && interface) {
             order.push_back(m.toolkitPass.get());
             toolkitDrawn = true;
         }
@@ -536,9 +537,11 @@ void Window::draw(World& world) {
         }
         std::erase_if(p.effects, [](const auto& e) { return e.second.life.expired(); });
     }
-    if (!toolkitDrawn) order.push_back(m.toolkitPass.get());
-    order.push_back(m.canvasPass.get());
-    order.push_back(m.overlayPass.get());
+    if (interface) {
+        if (!toolkitDrawn) order.push_back(m.toolkitPass.get());
+        order.push_back(m.canvasPass.get());
+        order.push_back(m.overlayPass.get());
+    }
     order.push_back(m.capturePass.get());
     std::erase_if(m.cameras, [&](const auto& e) { return e.second.stamp != m.stamp; });
 

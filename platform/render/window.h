@@ -36,6 +36,9 @@ struct WindowOptions {
     std::string title = "Refinery Run";
     // Meshes come from <contentDir>/models/<name>.obj; empty: meshes are not drawn.
     std::filesystem::path contentDir;
+    // False: only what the cameras see, without the interface, the advert panel or the help (a
+    // picture of the world, such as a mission card).
+    bool interface = true;
 };
 
 // Pixels read back from the window: RGB, rows from the bottom (as the screen's y).

@@ -133,14 +133,17 @@ TEST(AppOptions, HelpListsTheFlagsAndAWindowWithoutADisplaySaysWhatToDo) {
 }
 
 TEST(AppOptions, WindowFlags) {
-    auto parsed = parseOptions({"--screenshot", "a.png", "--frames", "30", "--bench-frames=100", "--fullscreen"});
+    auto parsed = parseOptions({"--screenshot", "a.png", "--frames", "30", "--bench-frames=100", "--fullscreen",
+                                "--render-cards", "cards"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.renderCards, "cards");
     EXPECT_EQ(parsed.options.screenshot, "a.png");
     EXPECT_EQ(parsed.options.frames, 30u);
     EXPECT_EQ(parsed.options.benchFrames, 100u);
     EXPECT_TRUE(parsed.options.fullscreen);
     EXPECT_FALSE(parseOptions({"--frames", "0"}).ok());
     EXPECT_FALSE(parseOptions({"--bench-frames", "x"}).ok());
+    EXPECT_FALSE(parseOptions({"--render-cards", ""}).ok());
 }
 
 TEST(AppOptions, ContentFolderFromFlagThenEnvironmentThenBuiltIn) {

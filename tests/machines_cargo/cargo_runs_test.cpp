@@ -100,8 +100,8 @@ TEST_F(CargoRuns, MissionThirteenIsWonByTheExcavatorAfterTheFiveCrates) {
     EXPECT_NE(run.out.find("outcome=time-over"), std::string::npos) << run.out;
 }
 
-// Missions 11 and 12 start their dumper's unloading when the countdown starts; missions 2 and 3,
-// which share their groups, leave it alone.
+// Missions 11 and 12 start their dumper's unloading, and switch on its camera, when the countdown
+// starts; missions 2 and 3, which share their groups, leave both alone.
 TEST_F(CargoRuns, TheDumpersUnloadAtTheStartOfElevenAndTwelveOnly) {
     struct Case {
         int level;
@@ -114,6 +114,7 @@ TEST_F(CargoRuns, TheDumpersUnloadAtTheStartOfElevenAndTwelveOnly) {
         EXPECT_EQ(count(run.out, "event: unloading started"), c.handovers ? 1 : 0) << run.out;
         EXPECT_EQ(count(run.out, "event: unloading done"), c.handovers);
         EXPECT_EQ(count(run.out, "event: audio resumed"), c.handovers ? 1 : 0);
+        EXPECT_EQ(count(run.out, "event: scene event show Dumper Camera"), c.handovers ? 1 : 0);
     }
 }
 

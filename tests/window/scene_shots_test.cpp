@@ -18,13 +18,13 @@
 
 #include "app/engine_setup.h"
 #include "app/launch_options.h"
+#include "app/mission_cards.h"
 #include "app/script.h"
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/packages/ads/ad_service.h"
-#include "platform/packages/vehicle/vehicle_camera.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
@@ -142,14 +142,18 @@ std::optional<Rect> elementRect(const Shot& shot, std::string* why, int level = 
     return rect;
 }
 
+bool canDraw() {
+    const char* display = std::getenv("DISPLAY");
+    return (display && *display) || !rr::render::VirtualDisplay::findServer().empty();
+}
+constexpr const char* kNoDisplay = "no display and no Xvfb on the PATH (install xvfb to run the window's screenshot tests)";
+
 // A run of the real game per parameter (anything with a `name`), in a folder of its own.
 template <class Param>
 class Shots : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if ((!display || !*display) && rr::render::VirtualDisplay::findServer().empty())
-            GTEST_SKIP() << "no display and no Xvfb on the PATH (install xvfb to run the window's screenshot tests)";
+        if (!canDraw()) GTEST_SKIP() << kNoDisplay;
         ASSERT_TRUE(std::filesystem::exists(rrtest::gameBinary())) << rrtest::gameBinary() << " is missing";
         dir = std::filesystem::temp_directory_path() / ("rr-window-" + std::to_string(getpid()) + "-" + this->GetParam().name);
         std::filesystem::remove_all(dir);
@@ -236,7 +240,7 @@ std::optional<rr::Vec2> onScreen(const rr::Camera& camera, rr::Vec3 point) {
 }
 
 struct MissionShot {
-    const char* name;
+    std::string name;
     int level;
 };
 
@@ -244,45 +248,90 @@ void PrintTo(const MissionShot& shot, std::ostream* out) { *out << shot.name; }
 
 using MissionShots = Shots<MissionShot>;
 
-// After the briefing the mission's vehicle stands in the follow camera's view with the world round
-// it: the pixels where it stands differ from those beside it (sky, ground or road), and the picture
-// holds more than the sky.
-TEST_P(MissionShots, ShowTheMissionsVehicleInTheWorld) {
+// The camera whose picture fills the screen: the last drawn of the full-screen cameras of the world.
+const rr::Camera* worldView(rr::World& world) {
+    const rr::Camera* view = nullptr;
+    for (const rr::Camera* c : rr::Camera::allEnabledInDepthOrder(world))
+        if (!c->orthographic && c->viewport.x <= 0 && c->viewport.y <= 0 && c->viewport.width >= 1 && c->viewport.height >= 1)
+            view = c;
+    return view;
+}
+
+// After the briefing the mission's machine stands in view with the world round it: the pixels
+// where its body is differ from the sky and from the ground beside it, and the picture's lower
+// part is not sky.
+TEST_P(MissionShots, ShowTheMissionsMachineInTheWorld) {
     const int level = GetParam().level;
+    const rr::app::MissionMachine* machine = rr::app::missionMachine(level);
+    ASSERT_TRUE(machine);
     const Shot shot{"", 2, 90, "0.5 call GamePlay okbtn\n", "PauseBtn"};
     std::optional<Image> image = shoot(shot, level);
     ASSERT_TRUE(image);
     std::optional<rr::Vec2> at;
-    std::string why;
+    std::string why, seen;
     elementRect(shot, &why, level, [&](rr::World& world) {
-        const rr::Object* cam = world.find("VehicleMainCamera");
-        const auto* follow = cam ? cam->getComponent<rr::VehicleCamera>() : nullptr;
-        if (!follow || !follow->followed()) return;
-        at = onScreen(*cam->getComponent<rr::Camera>(), follow->followed()->transform().position() + rr::Vec3{0, 1.6f, 0});
+        const rr::Object* body = world.find(machine->object);
+        const rr::Camera* view = worldView(world);
+        if (view) seen = view->object().path();
+        if (body && view) at = onScreen(*view, body->transform().position() + rr::Vec3{0, machine->bodyHeight, 0});
     });
-    ASSERT_TRUE(at) << "the follow camera follows nothing in view";
-    ASSERT_GT(at->x, 100);
-    ASSERT_LT(at->x, 1180);
-    ASSERT_GT(at->y, 100);
-    ASSERT_LT(at->y, 620);
+    ASSERT_TRUE(at) << machine->object << " is not in front of the camera " << seen;
+    EXPECT_GT(at->x, 100) << seen;
+    EXPECT_LT(at->x, 1180) << seen;
+    EXPECT_GT(at->y, 100) << seen;
+    EXPECT_LT(at->y, 620) << seen;
     std::optional<Color> vehicle = meanColour(*image, {at->x - 12, at->y - 12, 24, 24});
     ASSERT_TRUE(vehicle);
+    const Color sky{0.55f, 0.70f, 0.88f, 1};
+    EXPECT_GT(distance(*vehicle, sky), 0.2f) << machine->object << " looks like the sky";
     for (float dx : {-220.f, 220.f}) {
         std::optional<Color> beside = meanColour(*image, {at->x + dx - 12, at->y - 12, 24, 24});
         ASSERT_TRUE(beside);
-        EXPECT_GT(distance(*vehicle, *beside), 0.12f) << "at " << dx << ": vehicle " << vehicle->r << " " << vehicle->g
-                                                      << " " << vehicle->b << ", beside " << beside->r << " "
-                                                      << beside->g << " " << beside->b;
+        EXPECT_GT(distance(*vehicle, *beside), 0.12f) << "at " << dx << ": " << machine->object << " " << vehicle->r
+                                                      << " " << vehicle->g << " " << vehicle->b << ", beside "
+                                                      << beside->r << " " << beside->g << " " << beside->b;
     }
-    // The lower half is the world, not sky.
     std::optional<Color> ground = meanColour(*image, {0, 0, 1280, 200});
-    EXPECT_GT(distance(*ground, Color{0.55f, 0.70f, 0.88f, 1}), 0.2f);
+    EXPECT_GT(distance(*ground, sky), 0.2f);
 }
 
-// The missions whose vehicle the follow camera shows.
-const MissionShot kMissions[] = {{"Mission4", 4}, {"Mission5", 5}, {"Mission6", 6}, {"Mission8", 8}, {"Mission10", 10}};
+std::vector<MissionShot> everyMission() {
+    std::vector<MissionShot> shots;
+    for (int level = 1; level <= rr::app::kMissionCount; ++level) shots.push_back({"Mission" + std::to_string(level), level});
+    return shots;
+}
 
-INSTANTIATE_TEST_SUITE_P(Missions, MissionShots, ::testing::ValuesIn(kMissions),
-                         [](const ::testing::TestParamInfo<MissionShot>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Missions, MissionShots, ::testing::ValuesIn(everyMission()),
+                         [](const ::testing::TestParamInfo<MissionShot>& info) { return info.param.name; });
 
+
+// The cards of the selection screens, drawn by the game: one small picture per mission with its
+// machine in the middle, standing out from what is beside it.
+TEST(MissionCards, ShowEachMissionsMachineAtItsStartPlace) {
+    if (!canDraw()) GTEST_SKIP() << kNoDisplay;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rr-cards-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    rrtest::BinaryRun run = rrtest::runGame({"--render-cards", (dir / "cards").string()}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int level = 1; level <= rr::app::kMissionCount; ++level) {
+        SCOPED_TRACE("mission " + std::to_string(level));
+        std::filesystem::path png = dir / "cards" / (rr::app::missionCardName(level) + ".png");
+        EXPECT_NE(run.out.find("card: " + png.string()), std::string::npos) << run.out;
+        std::optional<Image> card = readPng(png);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->width, 256);
+        EXPECT_EQ(card->height, 144);
+        std::optional<Color> middle = meanColour(*card, {120, 64, 16, 16});
+        for (float x : {40.f, 200.f}) {
+            std::optional<Color> beside = meanColour(*card, {x, 64, 16, 16});
+            ASSERT_TRUE(middle && beside);
+            EXPECT_GT(distance(*middle, *beside), 0.12f) << "at x " << x;
+        }
+        // The committed card, which the selection screens show.
+        std::optional<Image> shown = readPng(std::filesystem::path(RR_CONTENT_DIR) / "sprites" / png.filename());
+        ASSERT_TRUE(shown) << "content/sprites/" << png.filename().string() << " is missing";
+        EXPECT_EQ(shown->width, 256);
+    }
+    std::filesystem::remove_all(dir);
+}
 }  // namespace

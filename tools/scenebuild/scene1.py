@@ -124,6 +124,16 @@ def hub_button_canvas(root, screens):
               anchor=(0, 1), position=(110, -TOP_ROW_PX), size=(180, 64))
 
 
+def mission_card(level):
+    """The sprite of a mission's card: its start place, drawn by the game (refinery-run --render-cards)."""
+    return f"card{level}"
+
+
+def card_picture(card, level, position, size, depth):
+    """The mission's picture on its card, under the card's texts (same depth, drawn before them)."""
+    return sprite(card, "Picture", position, size, WHITE, depth, sprite_name=mission_card(level))
+
+
 # ---- the screens ----
 
 def level_carousel(scene, screens):
@@ -139,6 +149,7 @@ def level_carousel(scene, screens):
         card = cards_row.child(f"Card{level}", position=(slot[0], 0, 0), scale=(slot[1], slot[1], 1),
                                layer=UI_LAYER, active=k < 2)
         card.component("Sprite", spriteName="card", size=(2.8, 3.6), color=CARD, depth=4)
+        card_picture(card, level, (0, 0.05), (2.56, 1.44), 5)
         text(card, "Caption", (0, 1.2), "MISSION", 5, font_size=30, colour=INK)
         text(card, "Number", (0, 0.1), str(level), 5, font_size=110, colour=INK)
         if level >= 2:
@@ -184,6 +195,7 @@ def level_cards(scene, screens):
         else:
             tile = ui_button(row, f"Tile{k}", "", [(root, "select", k)], colour=CARD, active=k < 3,
                              position=(slot_x, -49.8), size=(400, 400))
+            image(tile, "Picture", WHITE, sprite_name=mission_card(k), position=(0, 10), size=(368, 207))
             label(tile, "Mission", "MISSION", font_size=30, colour=INK, position=(0, 140), size=(380, 50))
             label(tile, "Number", str(k), font_size=140, colour=INK, position=(0, 10), size=(380, 180))
             if k >= 2:
@@ -214,6 +226,7 @@ def paged_strip(scene, screens):
     locks = []
     for p in range(1, 9):
         page = sprite(strip, f"Page{p}", (8 * (p - 1), 0.2), (6.4, 6.0), PANEL, 2)
+        card_picture(page, p, (0, 0.2), (5.6, 3.15), 3)
         text(page, "Caption", (0, 2.3), f"MISSION {p}", 3, font_size=40)
         text(page, "Number", (0, 0.2), str(p), 3, font_size=150)
         wave = sprite(page, f"animation{p}", (0, -2.3), (2.4, 0.6), SEA, 3, sprite_name="wave1")

@@ -458,6 +458,13 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
     ram = unit.child("Ram Mount", position=(0.3, 2.6, 0)).child("Ram Piston")
     ram.component("jack")
     part(ram, "Ram", "dumper/jack", (0, 0, 0), (0.25, 1.0, 0.25), DARK)
+    # The unloading's own view, from behind on the left over the body onto what it pours into: on
+    # with the countdown in this mission only (the group is shared), above the other mission's
+    # cameras (the depot crane's stays on in 12); a part of the dumper, it goes with it at the
+    # hand-over.
+    view = unit.child(f"Dumper Camera {level}", position=(-8, 7, -12), rotation=(20.6, 41.2, 0), active=False)
+    view.component("Camera", depth=1.5, fieldOfView=60, farClip=1500)
+    unit.component("levelevent", levels=[level], show=view)
     sign = s.box(group, f"Unload Sign {level}", along(here, 0, up=5), (2, 0.6, 0.1), rgb(0.95, 0.85, 0.1),
                  collider=False, rotation=(0, bay.heading, 0))
     # What it pours grows beside it: a heap, or the level in the depot tank.
@@ -480,7 +487,12 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
         if kind == "Rigidbody":
             values["isKinematic"] = not fills
     cam = group.child(f"Truck Camera {level}", active=False)
-    cam.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), fieldOfView=60)
+    if fills:
+        # Mission 12's group is mission 3's, whose crane camera stays on: the truck's camera takes
+        # the whole screen over it.
+        cam.component("Camera", depth=1.5, fieldOfView=60, farClip=1500)
+    else:
+        cam.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), fieldOfView=60)
     cam.component("VehicleCamera", target=car, distance=14, height=6)
     goal = places.place(goal_name)
     stop = s.box(group, f"Truck Goal {level}", (goal.position[0], goal.position[1] + 6, goal.position[2]), (2, 2, 2),
