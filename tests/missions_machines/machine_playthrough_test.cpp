@@ -29,7 +29,7 @@ std::string unlockOf(int level) {
 }
 
 rrtest::BinaryRun play(const std::string& name, int level, std::vector<std::string> extra, int seconds) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("machines_" + name);
+    fs::path dir = rrtest::processTempDir() / ("machines_" + name);
     fs::remove_all(dir);
     std::vector<std::string> args{"--headless", "--scene", "2", "--level", std::to_string(level), "--seconds",
                                   std::to_string(seconds), "--data-dir", (dir / "data").string()};
@@ -96,7 +96,7 @@ class MachineMissionRecord : public ::testing::TestWithParam<Replay> {};
 TEST_P(MachineMissionRecord, ReplaysWithoutTheAutopilotToTheSameResult) {
     const Replay r = GetParam();
     const std::string level = std::to_string(r.level);
-    fs::path record = fs::path(::testing::TempDir()) / ("machines_record" + level + ".txt");
+    fs::path record = rrtest::processTempDir() / ("machines_record" + level + ".txt");
     rrtest::BinaryRun played = play("record" + level, r.level, {"--autopilot", "--record", record.string()}, r.seconds);
     ASSERT_EQ(played.status, 0) << played.err;
     ASSERT_NE(played.out.find(resultLine(r.level, "won")), std::string::npos) << played.out;
@@ -116,7 +116,7 @@ class MachineMissionIdle : public ::testing::TestWithParam<MachineMission> {};
 
 TEST_P(MachineMissionIdle, EndsInTimeOverWithoutInput) {
     const MachineMission m = GetParam();
-    fs::path script = fs::path(::testing::TempDir()) / ("machines_ok_only" + std::to_string(m.level) + ".txt");
+    fs::path script = rrtest::processTempDir() / ("machines_ok_only" + std::to_string(m.level) + ".txt");
     std::ofstream(script) << "0.5 tap OkBtn\n";
     rrtest::BinaryRun run = play("idle" + std::to_string(m.level), m.level, {"--script", script.string()},
                                  m.countdown + 10);

@@ -29,7 +29,7 @@ struct Playthrough {
 
 class RoadMission : public ::testing::TestWithParam<Playthrough> {
 protected:
-    fs::path dir = fs::path(::testing::TempDir()) / ("road_" + std::string(GetParam().name));
+    fs::path dir = rrtest::processTempDir() / ("road_" + std::string(GetParam().name));
 
     rrtest::BinaryRun play(const Playthrough& p) {
         fs::remove_all(dir);
@@ -101,7 +101,7 @@ class RoadAutopilot : public ::testing::TestWithParam<AutopilotRun> {};
 // wins it inside its countdown, also at another frame step and seed.
 TEST_P(RoadAutopilot, WinsTheMissionInsideItsCountdown) {
     const AutopilotRun& r = GetParam();
-    fs::path dir = fs::path(::testing::TempDir()) / ("road_autopilot_" + std::to_string(r.level) +
+    fs::path dir = rrtest::processTempDir() / ("road_autopilot_" + std::to_string(r.level) +
                                                     std::to_string(r.extra.size()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -28,6 +28,14 @@ inline std::string readWholeFile(const std::filesystem::path& p) {
     return s.str();
 }
 
+// A folder of this test process's own under the temporary folder: test programs of other build
+// trees may run the same cases at the same time, and a shared name let one wipe another's run.
+inline std::filesystem::path processTempDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("rr-tests-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 struct BinaryRun {
     int status = -1;  // exit status; -1 when it could not start or did not exit normally
     std::string out, err;
