@@ -112,6 +112,15 @@ TEST_F(ArenaTest, TheGateOpensAtTheStartReleasesTheCarsAndMovesBackWhenAllAreWre
     run(5.5f);
     EXPECT_NEAR(gateObject->transform().position().y, 14, 1e-3f);
     EXPECT_FALSE(gate->camer->activeSelf());
+
+    // The car drives on through checkpoints: the gate and its camera stay as they are.
+    rr::Collider* checkpoint = make("Checkpoint")->addComponent<rr::BoxCollider>();
+    health->onTriggerEnter(*checkpoint);
+    ram(1);
+    int opened = 0;
+    for (const auto& [kind, detail] : events) opened += kind == "gate opened";
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(gate->camer->activeSelf());
 }
 
 TEST_F(ArenaTest, InMissionOneEveryHitOnTheBeatenEnemyMovesTheGateAgain) {
