@@ -209,6 +209,9 @@ void moveup::Down() {
 }
 
 void moveup::stop3() {
+    // Down hid the pause button for the gate's camera shot; the mission goes on after it, so the
+    // button comes back with the driving view (unless an outcome has come meanwhile).
+    if (!outcomeUnderWay(GameManager::Instance())) showPauseButton(world(), true);
     Object* c = camer.get();
     if (!c) return;
     c->setActive(false);

@@ -128,3 +128,45 @@ TEST(DestructiblesRun, TheBridgeCollapsesUnderTheTruckAndTheMineBlinks) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace rr;
+
+// The yard's balls rolled into the truck one after another, each where its front is (standing in
+// for driving over the yard): it catches each, and the twentieth wins mission 6.
+struct TestRollIntoTheTruck : Behaviour {
+    double next = 0;
+    int rolled = 0;
+    void update() override {
+        if (!game::GameManager::Instance().b_IsTimeEnable || world().clock().preciseTime() < next || rolled >= 20) return;
+        Object* truck = world().find("Model_Truck");
+        Object* ball = world().find("Roller " + std::to_string(rolled + 1));
+        if (!truck || !ball) return;
+        ball->transform().setPosition(truck->transform().transformPoint({0, 1.2f, 4.9f}));
+        ++rolled;
+        next = world().clock().preciseTime() + 0.25;
+    }
+};
+RR_REGISTER(TestRollIntoTheTruck, [](auto&) {});
+
+TEST(DestructiblesRun, TheTruckCatchesTheTwentyRollersAndTheTwentiethWins) {
+    std::filesystem::path dir = rrtest::freshTestDir("rollers");
+    game::GameManager::recreateForTesting();
+    app::HeadlessHooks hooks;
+    hooks.setUp = [](app::Engine& engine) {
+        Object* o = engine.world().createObject("Test Roll Into The Truck");
+        o->addComponent<TestRollIntoTheTruck>();
+        engine.world().markSurvivor(o);
+    };
+    std::string script = (dir / "ok.txt").string();
+    std::ofstream(script) << "0.5 call GamePlay okbtn\n12 quit\n";
+    rrtest::HeadlessRun r = rrtest::runHeadless(
+        {"--headless", "--scene", "2", "--level", "6", "--script", script, "--data-dir", (dir / "data").string()}, hooks);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("event: dialog arrived LevelCompleteDialog\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("result: level=6 outcome=won"), std::string::npos) << r.out;
+}
+
+}  // namespace

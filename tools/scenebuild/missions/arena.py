@@ -142,8 +142,9 @@ def place_arena(world):
     # The charging creature in its pen: it makes for the post at the pen's back and strikes what
     # drives in.
     pen_x, p0, p1 = wm.ARENA_PEN
-    post = s.box(arena, "Bull Post", _ground(pen_x + 3, (p0 + p1) / 2, 1), (0.4, 2, 0.4), rgb(0.4, 0.3, 0.2),
-                 collider=False)
+    # The post's origin is on the ground, so the creature keeps to the ground as it looks at it.
+    post = arena.child("Bull Post", position=_ground(pen_x + 3, (p0 + p1) / 2))
+    s.box(post, "Stake", (0, 1, 0), (0.4, 2, 0.4), rgb(0.4, 0.3, 0.2), collider=False)
     bull = arena.child("Arena Bull", position=_ground(x0 - 4, (p0 + p1) / 2 + 4, 0), rotation=(0, 270, 0))
     bull.component("Rigidbody", mass=600, isKinematic=True)
     bull.component("BoxCollider", center=(0, 0.8, 0), size=(1.2, 1.6, 2.4))
