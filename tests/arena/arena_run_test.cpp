@@ -104,21 +104,28 @@ struct TestOntoTheBridge : Behaviour {
 };
 RR_REGISTER(TestOntoTheBridge, [](auto&) {});
 
-TEST(DestructiblesRun, TheBridgeCollapsesUnderTheTruckAndTheMineBlinks) {
-    std::filesystem::path dir = rrtest::freshTestDir("destructibles");
+// Mission 6 from its briefing's OK for `seconds`, with a test behaviour of type Probe in the world.
+template <class Probe>
+rrtest::HeadlessRun runMission6With(const std::string& name, double seconds) {
+    std::filesystem::path dir = rrtest::freshTestDir(name);
     game::GameManager::recreateForTesting();
-    TestOntoTheBridge::lampChanges = 0;
     app::HeadlessHooks hooks;
     hooks.setUp = [](app::Engine& engine) {
-        Object* o = engine.world().createObject("Test Onto The Bridge");
-        o->addComponent<TestOntoTheBridge>();
+        Object* o = engine.world().createObject("Test Probe");
+        o->addComponent<Probe>();
         engine.world().markSurvivor(o);
     };
     std::string script = (dir / "ok.txt").string();
-    std::ofstream(script) << "0.5 call GamePlay okbtn\n6 quit\n";
+    std::ofstream(script) << "0.5 call GamePlay okbtn\n" << seconds << " quit\n";
     rrtest::HeadlessRun r = rrtest::runHeadless(
         {"--headless", "--scene", "2", "--level", "6", "--script", script, "--data-dir", (dir / "data").string()}, hooks);
     std::filesystem::remove_all(dir);
+    return r;
+}
+
+TEST(DestructiblesRun, TheBridgeCollapsesUnderTheTruckAndTheMineBlinks) {
+    TestOntoTheBridge::lampChanges = 0;
+    rrtest::HeadlessRun r = runMission6With<TestOntoTheBridge>("bridge", 6);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("event: bridge collapsing Plank Bridge\n"), std::string::npos) << r.out;
     ASSERT_EQ(TestOntoTheBridge::plankHeights.size(), 8u);
@@ -126,12 +133,6 @@ TEST(DestructiblesRun, TheBridgeCollapsesUnderTheTruckAndTheMineBlinks) {
     for (float y : TestOntoTheBridge::plankHeights) EXPECT_LT(y, 3.42f - 1) << y;
     EXPECT_GE(TestOntoTheBridge::lampChanges, 3);
 }
-
-}  // namespace
-
-namespace {
-
-using namespace rr;
 
 // The yard's balls rolled into the truck one after another, each where its front is (standing in
 // for driving over the yard): it catches each, and the twentieth wins mission 6.
@@ -151,19 +152,7 @@ struct TestRollIntoTheTruck : Behaviour {
 RR_REGISTER(TestRollIntoTheTruck, [](auto&) {});
 
 TEST(DestructiblesRun, TheTruckCatchesTheTwentyRollersAndTheTwentiethWins) {
-    std::filesystem::path dir = rrtest::freshTestDir("rollers");
-    game::GameManager::recreateForTesting();
-    app::HeadlessHooks hooks;
-    hooks.setUp = [](app::Engine& engine) {
-        Object* o = engine.world().createObject("Test Roll Into The Truck");
-        o->addComponent<TestRollIntoTheTruck>();
-        engine.world().markSurvivor(o);
-    };
-    std::string script = (dir / "ok.txt").string();
-    std::ofstream(script) << "0.5 call GamePlay okbtn\n12 quit\n";
-    rrtest::HeadlessRun r = rrtest::runHeadless(
-        {"--headless", "--scene", "2", "--level", "6", "--script", script, "--data-dir", (dir / "data").string()}, hooks);
-    std::filesystem::remove_all(dir);
+    rrtest::HeadlessRun r = runMission6With<TestRollIntoTheTruck>("rollers", 12);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("event: dialog arrived LevelCompleteDialog\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("result: level=6 outcome=won"), std::string::npos) << r.out;
