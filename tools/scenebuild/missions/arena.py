@@ -92,8 +92,8 @@ def _enemy_bars(group):
         back.component("UiImage", spriteName="white", color=BAR_BACK, raycastTarget=False)
         fill = back.child(f"Enemy{k + 1}Bar", layer=UI_LAYER)
         rect(fill, stretch=True)
-        fill.component("UiImage", spriteName="white", color=BAR_FILL if k == 0 else BLUE, fillMethod="Horizontal",
-                       fillAmount=1, raycastTarget=False)
+        fill.component("UiImage", spriteName="white", color=BAR_FILL, fillMethod="Horizontal", fillAmount=1,
+                       raycastTarget=False)
         bars.append(fill)
     return bars
 
