@@ -91,9 +91,8 @@ struct TestOntoTheBridge : Behaviour {
                 lampWas = light->enabled();
             }
         plankHeights.clear();
-        for (int k = 1; k <= 8; ++k)
-            if (Object* plank = world().find("Plank " + std::to_string(k)))
-                plankHeights.push_back(plank->transform().position().y);
+        for (int k = 1; Object* plank = world().find("Plank " + std::to_string(k)); ++k)
+            plankHeights.push_back(plank->transform().position().y);
         if (done || !game::GameManager::Instance().b_IsTimeEnable) return;
         Object* truck = world().find("Model_Truck");
         Object* bridge = world().find("Plank Bridge");
@@ -128,8 +127,8 @@ TEST(DestructiblesRun, TheBridgeCollapsesUnderTheTruckAndTheMineBlinks) {
     rrtest::HeadlessRun r = runMission6With<TestOntoTheBridge>("bridge", 6);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("event: bridge collapsing Plank Bridge\n"), std::string::npos) << r.out;
-    ASSERT_EQ(TestOntoTheBridge::plankHeights.size(), 8u);
-    // Every plank has dropped through where the deck was.
+    ASSERT_EQ(TestOntoTheBridge::plankHeights.size(), 7u);
+    // Every plank has dropped from the deck, 1.2 m above the highway, through the ground below.
     for (float y : TestOntoTheBridge::plankHeights) EXPECT_LT(y, 3.42f - 1) << y;
     EXPECT_GE(TestOntoTheBridge::lampChanges, 3);
 }

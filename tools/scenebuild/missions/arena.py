@@ -9,8 +9,9 @@ a quarter and is wrecked at 0; each enemy car carries PlayerHealth over the truc
 Once both are wrecked the gate in the arena's south side opens (moveup.Down). The truck wins its
 mission without entering: nothing of the mission's own waits for the arena.
 
-Mission 6 (the highway to the mechanic shop) passes the destructibles in a yard north of the
-highway: a plank bridge into the yard that collapses behind a truck driven onto it (Bridg), twenty
+Mission 6 (the highway to the mechanic shop) passes the destructibles on a raised yard north of
+the highway: a ramp and a plank bridge into the yard that collapses under a truck driven onto it
+(Bridg; a truck driven across briskly gets over), twenty
 balls (tag "roller") that the truck catches (roller, on the truck: the twentieth wins the mission,
 as its own finish does) and a mine whose light blinks from the countdown's start (MineBomb, started
 by a levelevent). The highway run passes them by.
@@ -18,6 +19,8 @@ by a levelevent). The highway run passes them by.
 The truck bears the tag "myCar", the tag these behaviours know the player's car by.
 See content/missions/README.md.
 """
+
+import math
 
 import world_map as wm
 from places import place as named
@@ -80,22 +83,12 @@ def _enemy_car(s, group, name, tag, at, heading, colour, waypoints, health_fill)
 
 def _enemy_bars(group):
     """The enemies' bars on a canvas of the arena's own (shown with the mission's group)."""
-    from interface import UI_LAYER, rect
+    from interface import UI_LAYER, health_bar, rect
     canvas = group.child("Arena Canvas", layer=UI_LAYER)
     canvas.component("Canvas", sortOrder=1).component("FitToScreenWidth")
     holder = canvas.child("Arena Bars", layer=UI_LAYER)
     rect(holder, anchor=(0, 0.5), position=(190, 40), size=(320, 52))
-    bars = []
-    for k, y in enumerate((13, -13)):
-        back = holder.child(f"Enemy{k + 1}BarBack", layer=UI_LAYER)
-        rect(back, position=(0, y), size=(300, 20))
-        back.component("UiImage", spriteName="white", color=BAR_BACK, raycastTarget=False)
-        fill = back.child(f"Enemy{k + 1}Bar", layer=UI_LAYER)
-        rect(fill, stretch=True)
-        fill.component("UiImage", spriteName="white", color=BAR_FILL, fillMethod="Horizontal", fillAmount=1,
-                       raycastTarget=False)
-        bars.append(fill)
-    return bars
+    return [health_bar(holder, f"Enemy{k + 1}Bar", (0, y), (300, 20), BAR_BACK, BAR_FILL) for k, y in enumerate((13, -13))]
 
 
 def place_arena(world):
@@ -172,9 +165,11 @@ def place_arena(world):
 # ---- the destructibles along the highway ----
 
 YARD = (250.0, 290.0, 462.0, 482.0)   # x0, x1, z0, z1 of the yard north of the highway
+YARD_RISE = 1.2                       # the yard stands this far above the highway
 BRIDGE_X = 258.0
-PLANKS = 8
-PLANK = (6.0, 0.2, 1.5)               # width, thickness, length along the way in
+RAMP = 12.0                           # metres of ramp up from the highway's edge to the bridge
+PLANKS = 7
+PLANK = (6.0, 0.2, 1.0)               # width, thickness, length along the way in
 
 
 def place_destructibles(world):
@@ -185,19 +180,37 @@ def place_destructibles(world):
     truck = next(c for c in world.cars if c is not None and c.name == "Model_Truck")
     highway_edge = named("Highway Start").position[2] + 7
     x0, x1, z0, z1 = YARD
+    ground = wm.ground_height(BRIDGE_X, z0)
+    deck = ground + YARD_RISE
+    concrete = rgb(0.55, 0.55, 0.57)
 
-    # The bridge: planks from the highway's edge to the yard, dropped one after another once the
-    # truck is on them; its warning sign beside it (not a plank: every child of the bridge is one).
-    start, end = highway_edge + 2, z0
+    # The yard: a platform YARD_RISE above the plain, its sides too high to drive up; the way in is
+    # the ramp and the bridge.
+    below = 0.5
+    s.box(group, "Roller Yard", local(((x0 + x1) / 2, (deck + ground - below) / 2, (z0 + z1) / 2)),
+          (x1 - x0, YARD_RISE + below, z1 - z0), concrete)
+    ramp_start = highway_edge + 1
+    ramp_end = ramp_start + RAMP
+    slope = math.degrees(math.atan2(YARD_RISE, RAMP))
+    thick = 0.4
+    # Turned about x so that its far (north) end is up; its top runs from the ground to the deck.
+    middle_top = (ground + deck) / 2
+    s.box(group, "Bridge Ramp", local((BRIDGE_X, round(middle_top - thick / 2, 3), (ramp_start + ramp_end) / 2)),
+          (PLANK[0], thick, round(math.hypot(RAMP, YARD_RISE), 3)), concrete, rotation=(round(-slope, 3), 0, 0))
+
+    # The bridge: planks across the gap from the ramp's top to the yard, dropped one after another
+    # once the truck is on them (a truck driven across fast enough is over before they go); its
+    # warning sign beside the ramp (not a plank: every child of the bridge is one).
+    start, end = ramp_end, z0
     length = end - start
-    bridge = group.child("Plank Bridge", position=local(_ground(BRIDGE_X, (start + end) / 2, 1)))
+    bridge = group.child("Plank Bridge", position=local((BRIDGE_X, deck + 1, (start + end) / 2)))
     bridge.component("BoxCollider", isTrigger=True, size=(PLANK[0], 3, length))
     for k in range(PLANKS):
         z = start + (k + 0.5) * length / PLANKS - (start + end) / 2
-        plank = s.box(bridge, f"Plank {k + 1}", (0, -1 + PLANK[1] / 2, round(z, 3)),
-                      (PLANK[0], PLANK[1], round(length / PLANKS - 0.1, 3)), rgb(0.55, 0.38, 0.20))
+        plank = s.box(bridge, f"Plank {k + 1}", (0, -1 - PLANK[1] / 2, round(z, 3)),
+                      (PLANK[0], PLANK[1], round(length / PLANKS - 0.05, 3)), rgb(0.55, 0.38, 0.20))
         plank.component("Rigidbody", mass=80, isKinematic=True)
-    sign = s.box(group, "Bridge Warning", local(_ground(BRIDGE_X + 5, start, 1.5)), (1.6, 1.2, 0.15),
+    sign = s.box(group, "Bridge Warning", local(_ground(BRIDGE_X + 5, ramp_start, 1.5)), (1.6, 1.2, 0.15),
                  rgb(0.95, 0.80, 0.10), collider=False)
     bridge.component("Bridg", waring=sign, time=[0.5], timer=0)
 
@@ -206,7 +219,7 @@ def place_destructibles(world):
     for k in range(20):
         x = x0 + 10 + (k % 5) * 5
         z = z0 + 4 + (k // 5) * 4
-        ball = balls.child(f"Roller {k + 1}", tag="roller", position=local(_ground(x, z, 0.7)))
+        ball = balls.child(f"Roller {k + 1}", tag="roller", position=local((x, deck + 0.7, z)))
         ball.component("Rigidbody", mass=40, isKinematic=False)
         ball.component("SphereCollider", radius=0.7)
         ball.child("Look", scale=(1.4, 1.4, 1.4)).component("MeshRenderer", primitive="sphere",
@@ -217,7 +230,7 @@ def place_destructibles(world):
                     map=world.minimap, carcamer=world.vehicle_camera)
 
     # The mine at the yard's far corner, its lamp blinking from the countdown's start.
-    mine = group.child("Mine", position=local(_ground(x1 - 4, z1 - 4, 0.2)))
+    mine = group.child("Mine", position=local((x1 - 4, deck + 0.2, z1 - 4)))
     mine.child("Shell", scale=(1.2, 0.4, 1.2)).component("MeshRenderer", primitive="cylinder", color=STEEL)
     lamp = mine.child("Mine Lamp", position=(0, 0.5, 0))
     lamp.component("Light", lightType="point", color=rgb(1, 0.1, 0.05), intensity=2, range=8)
