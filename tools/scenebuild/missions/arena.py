@@ -9,7 +9,7 @@ a quarter and is wrecked at 0; each enemy car carries PlayerHealth over the truc
 Once both are wrecked the gate in the arena's south side opens (moveup.Down). The truck wins its
 mission without entering: nothing of the mission's own waits for the arena.
 
-Mission 6 (the highway to the mechanic shop) passes the destructibles on a raised yard north of
+Mission 6 (the highway to the mechanic shop) passes the destructibles on a raised yard south of
 the highway: a ramp and a plank bridge into the yard that collapses under a truck driven onto it
 (Bridg; a truck driven across briskly gets over), twenty
 balls (tag "roller") that the truck catches (roller, on the truck: the twentieth wins the mission,
@@ -125,6 +125,8 @@ def place_arena(world):
     s.box(gate, "Barrier", (0, floor_y + GATE_HEIGHT / 2 - GATE_CLOSED, 0), (g1 - g0, GATE_HEIGHT, 0.8), STEEL)
     camera = s.camera(world.scene, "Arena Gate Camera", _ground((g0 + g1) / 2 + 12, z0 + 22, 8), (18, 200, 0), active=False,
                       depth=1, fieldOfView=60)
+    # The ground trembles as the heavy gate sinks.
+    camera.component("CameraShake", bigRadius=0.12, bigSpeed=0.8, smallRadius=0.03, smallSpeed=7)
     works = arena.child("Arena Gate Works")
     cars = [None] * MOVEUP_CARS
     cars[0] = truck
@@ -164,9 +166,11 @@ def place_arena(world):
 
 # ---- the destructibles along the highway ----
 
-YARD = (250.0, 290.0, 462.0, 482.0)   # x0, x1, z0, z1 of the yard north of the highway
+# South of the highway, east of the verge's end: off every route a mission plans (the runs to
+# the mechanic shop and the highway fuel station cut across the plain north of the highway).
+YARD = (370.0, 410.0, 385.0, 405.0)   # x0, x1, z0, z1 of the yard south of the highway
 YARD_RISE = 1.2                       # the yard stands this far above the highway
-BRIDGE_X = 258.0
+BRIDGE_X = 378.0
 RAMP = 12.0                           # metres of ramp up from the highway's edge to the bridge
 PLANKS = 7
 PLANK = (6.0, 0.2, 1.0)               # width, thickness, length along the way in
@@ -178,7 +182,7 @@ def place_destructibles(world):
     origin = tuple(group.position or (0, 0, 0))
     local = lambda p: tuple(round(a - b, 3) for a, b in zip(p, origin))  # noqa: E731
     truck = next(c for c in world.cars if c is not None and c.name == "Model_Truck")
-    highway_edge = named("Highway Start").position[2] + 7
+    highway_edge = named("Highway Start").position[2] - 7  # its south edge
     x0, x1, z0, z1 = YARD
     ground = wm.ground_height(BRIDGE_X, z0)
     deck = ground + YARD_RISE
@@ -189,26 +193,26 @@ def place_destructibles(world):
     below = 0.5
     s.box(group, "Roller Yard", local(((x0 + x1) / 2, (deck + ground - below) / 2, (z0 + z1) / 2)),
           (x1 - x0, YARD_RISE + below, z1 - z0), concrete)
-    ramp_start = highway_edge + 1
-    ramp_end = ramp_start + RAMP
+    ramp_start = highway_edge - 1
+    ramp_end = ramp_start - RAMP
     slope = math.degrees(math.atan2(YARD_RISE, RAMP))
     thick = 0.4
-    # Turned about x so that its far (north) end is up; its top runs from the ground to the deck.
+    # Turned about x so that its far (south) end is up; its top runs from the ground to the deck.
     middle_top = (ground + deck) / 2
     s.box(group, "Bridge Ramp", local((BRIDGE_X, round(middle_top - thick / 2, 3), (ramp_start + ramp_end) / 2)),
-          (PLANK[0], thick, round(math.hypot(RAMP, YARD_RISE), 3)), concrete, rotation=(round(-slope, 3), 0, 0))
+          (PLANK[0], thick, round(math.hypot(RAMP, YARD_RISE), 3)), concrete, rotation=(round(slope, 3), 0, 0))
 
     # The bridge: planks across the gap from the ramp's top to the yard, dropped one after another
     # once the truck is on them (a truck driven across fast enough is over before they go); its
     # warning sign beside the ramp (not a plank: every child of the bridge is one).
-    start, end = ramp_end, z0
+    start, end = ramp_end, z1
     length = end - start
     bridge = group.child("Plank Bridge", position=local((BRIDGE_X, deck + 1, (start + end) / 2)))
-    bridge.component("BoxCollider", isTrigger=True, size=(PLANK[0], 3, length))
+    bridge.component("BoxCollider", isTrigger=True, size=(PLANK[0], 3, abs(length)))
     for k in range(PLANKS):
         z = start + (k + 0.5) * length / PLANKS - (start + end) / 2
         plank = s.box(bridge, f"Plank {k + 1}", (0, -1 - PLANK[1] / 2, round(z, 3)),
-                      (PLANK[0], PLANK[1], round(length / PLANKS - 0.05, 3)), rgb(0.55, 0.38, 0.20))
+                      (PLANK[0], PLANK[1], round(abs(length) / PLANKS - 0.05, 3)), rgb(0.55, 0.38, 0.20))
         plank.component("Rigidbody", mass=80, isKinematic=True)
     sign = s.box(group, "Bridge Warning", local(_ground(BRIDGE_X + 5, ramp_start, 1.5)), (1.6, 1.2, 0.15),
                  rgb(0.95, 0.80, 0.10), collider=False)
