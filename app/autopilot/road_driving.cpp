@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/autopilot/driving.h"
 #include "app/autopilot/ground_plane.h"
 #include "app/autopilot/strategy.h"
 #include "platform/core/log.h"
@@ -25,31 +26,18 @@ constexpr float kBrakeDecel = 2.5f;       // m/s², planned braking, well inside
 constexpr float kCornerSpeed = 4.0f;      // m/s round a right-angled corner
 constexpr float kCreepSpeed = 1.5f;       // m/s, the least while not yet there
 constexpr float kCruiseLimit = 55 / 3.6f;  // m/s
+constexpr float kOpenRoadLimit = 75 / 3.6f;  // m/s, further than kOpenRoadReach from a corner or the goal
+constexpr float kOpenRoadReach = 150;        // metres
+constexpr float kOpenRoadTurn = 10;          // degrees: a bend gentler than this is no corner
 constexpr float kArriveRadius = 2.0f;     // metres from the goal's middle
 constexpr float kOffRoute = 8.0f;         // metres from the route that make a new one
 constexpr float kGoalMoved = 3.0f;        // metres the goal moves before the route is made again
 constexpr double kReplanSeconds = 6.0;
 constexpr double kStuckSeconds = 2.0;
 constexpr double kReverseSeconds = 2.5;
-constexpr float kSteerDeadband = 0.05f;
 constexpr float kSidestep = 8;  // metres beside where it got stuck
 constexpr float kApproachDistance = 12;  // metres out from a long bay's end, to come in straight
 constexpr double kSettleSeconds = 4;     // in the goal this long: near enough its middle
-
-struct Driven {
-    VehicleCanvas* canvas = nullptr;
-    VehicleController* car = nullptr;
-};
-
-// The vehicle the player drives now: the one the driving canvas feeds, while it feeds.
-Driven drivenVehicle(World& world) {
-    auto* canvas = world.findObjectOfType<VehicleCanvas>();
-    if (!canvas || !canvas->feeding()) return {};
-    VehicleController* car = canvas->fedVehicle();
-    if (!car) car = vehicle::playerVehicle(world);
-    if (!car || !car->isDriving() || !car->canControl) return {};
-    return {canvas, car};
-}
 
 // The goal as a player sees it on the ground: its trigger volume (the first one on the goal's
 // object), seen from above.
@@ -105,20 +93,6 @@ GoalShape goalShape(World& world, const GuidanceGoal& goal, Vec3 at) {
         shape.width = 2 * std::min(half.x, half.z);
     }
     return shape;
-}
-
-float wheelbaseOf(const VehicleController& car) {
-    float front = 0, rear = 0;
-    int nf = 0, nr = 0;
-    for (const VehicleWheel& w : car.wheels) {
-        Object* o = w.wheel.get();
-        if (!o) continue;
-        float z = car.transform().inverseTransformPoint(o->transform().position()).z;
-        (w.front ? front : rear) += z;
-        ++(w.front ? nf : nr);
-    }
-    if (!nf || !nr) return 3;
-    return std::max(1.f, front / nf - rear / nr);
 }
 
 }  // namespace
@@ -291,16 +265,16 @@ private:
         float look = std::clamp(6 + 0.8f * std::fabs(speed), 6.f, 25.f);
         Vec3 aim = alongRoute(look) - flat(pos);
         if (aim.length() < 0.5f) return 0;
-        float alpha = wrapRadians(headingOf(aim) - headingOf(forward));
-        float wheel = std::atan2(2 * wheelbaseOf(car) * std::sin(alpha), aim.length()) * kRadToDeg;
-        return std::clamp(wheel / std::max(1.f, car.maxSteerAngle), -1.f, 1.f);
+        return pursuitSteer(headingOf(aim) - headingOf(forward), aim.length(), wheelbaseOf(car), car.maxSteerAngle);
     }
 
     float targetSpeed(const VehicleController& car, Vec3 pos, Vec3 forward) const {
         float cruise = std::min(kCruiseLimit, car.topSpeed * 0.7f / 3.6f);
+        // A long way from any corner (a highway's straight) a fast vehicle goes faster still.
+        float open = std::max(cruise, std::min(kOpenRoadLimit, car.topSpeed * 0.8f / 3.6f));
         // Distance left along the route, and the corners on it.
         Vec3 at = flat(route_[segment_]) + (flat(route_[segment_ + 1]) - flat(route_[segment_])) * along_;
-        float toCorner = 0, limit = cruise;
+        float toCorner = 0, limit = open;
         Vec3 from = at;
         for (size_t i = segment_ + 1; i < route_.size(); ++i) {
             Vec3 corner = flat(route_[i]);
@@ -310,24 +284,18 @@ private:
                 float turn = std::acos(std::clamp(dot(in, out), -1.f, 1.f)) * kRadToDeg;
                 float round = std::clamp(cruise - (cruise - kCornerSpeed) * turn / 90, kCornerSpeed, cruise);
                 limit = std::min(limit, std::sqrt(round * round + 2 * kBrakeDecel * toCorner));
+                if (turn > kOpenRoadTurn && toCorner < kOpenRoadReach) limit = std::min(limit, cruise);
             }
             from = corner;
         }
         float left = toCorner;
+        if (left < kOpenRoadReach) limit = std::min(limit, cruise);
         limit = std::min(limit, std::sqrt(2 * kBrakeDecel * std::max(0.f, left - 1)));
         // Facing away from the way ahead: turn round slowly first.
         Vec3 aim = alongRoute(8) - flat(pos);
         if (aim.length() > 0.5f && std::fabs(wrapRadians(headingOf(aim) - headingOf(forward))) > kPi / 4)
             limit = std::min(limit, 3.f);
         return std::max(limit, kCreepSpeed);
-    }
-
-    // The keys turn the wheels at a fixed rate and let them come back when let go: hold the key
-    // towards the wanted angle until the wheels are there.
-    static void steerTo(Controls& controls, const VehicleCanvas& canvas, float want) {
-        float now = canvas.controls().steer;
-        controls.holdKey("right", want - now > kSteerDeadband);
-        controls.holdKey("left", want - now < -kSteerDeadband);
     }
 
     std::vector<Vec3> route_;

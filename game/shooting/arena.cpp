@@ -134,7 +134,10 @@ void enemyhealth::onTriggerEnter(Collider& other) {
     }
     bool allWrecked = (gm.enemy == 2 && level <= 4) || (gm.enemy == 3 && level >= 5 && level <= 7) ||
                       (gm.enemy == 4 && level >= 8 && level <= 10) || (gm.enemy == 5 && level == 12);
-    if (allWrecked) openGate();
+    if (allWrecked && !gateMoved_) {
+        gateMoved_ = true;
+        openGate();
+    }
 }
 
 void enemyhealth::update() {
@@ -206,6 +209,9 @@ void moveup::Down() {
 }
 
 void moveup::stop3() {
+    // Down hid the pause button for the gate's camera shot; the mission goes on after it, so the
+    // button comes back with the driving view (unless an outcome has come meanwhile).
+    if (!outcomeUnderWay(GameManager::Instance())) showPauseButton(world(), true);
     Object* c = camer.get();
     if (!c) return;
     c->setActive(false);

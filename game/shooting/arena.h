@@ -51,6 +51,9 @@ private:
     void remove(int k);
     void hit(int k, const ArenaEnemy& enemy, int level);
     void openGate();
+    // The count of wrecks has moved the gate: later entries of anything leave it (each would
+    // start its tween and its camera again, at every checkpoint the car drives through).
+    bool gateMoved_ = false;
 };
 
 class moveup : public Behaviour {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/autopilot/ground_plane.h"
 #include "app/autopilot/strategy.h"
 #include "app/options.h"
 #include "app/run.h"
@@ -65,6 +66,26 @@ TEST(AutopilotStrategies, AreAskedByPriorityAndTheStageButtonComesBeforeDriving)
     }
     ASSERT_LT(road, all.size());
     EXPECT_LT(button, road);
+}
+
+// The wheel angle towards a point on the route: the arc through it while the point is ahead, full
+// lock towards its side once it is abeam or behind (where the arc would ask for less, and for
+// none at all dead behind, so a vehicle facing away from its goal drove on away from it).
+TEST(AutopilotSteering, TurnsTowardsAPointAtAnyBearingAndFullyOnceItIsBehind) {
+    using app::autopilot::pursuitSteer;
+    struct Case {
+        float degrees, distance, low, high;
+    } cases[] = {
+        {0, 10, 0, 0},          {20, 10, 0.5f, 1},      {-20, 10, -1, -0.5f},  {5, 40, 0.03f, 0.3f},
+        {90, 10, 1, 1},         {-90, 10, -1, -1},      {135, 10, 1, 1},       {-135, 10, -1, -1},
+        {180, 10, 1, 1},        {-180, 10, 1, 1},       {179, 30, 1, 1},       {-179, 30, -1, -1},
+        {540, 10, 1, 1},        {-200, 10, 1, 1},
+    };
+    for (const Case& c : cases) {
+        float steer = pursuitSteer(c.degrees * kDegToRad, c.distance, 6, 30);
+        EXPECT_GE(steer, c.low) << c.degrees << " degrees";
+        EXPECT_LE(steer, c.high) << c.degrees << " degrees";
+    }
 }
 
 TEST(AutopilotOptions, AutopilotAndRecordAreReadAndRecordNeedsAFile) {

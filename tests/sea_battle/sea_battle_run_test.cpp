@@ -1,6 +1,7 @@
 // Mission 10's sea battle in the mission world, played headless through the player's inputs. The
-// port lies 1.3 km west of the mission's start; the test puts the truck onto the port's station
-// once the countdown runs (standing in for the drive there), and the rest is the game's own.
+// port lies 1.3 km west of the mission's start: one run drives there and on to the mission's own
+// finish; the others put the truck onto the port's station once the countdown runs (standing in
+// for the drive there), and the rest is the game's own.
 #include <filesystem>
 #include <fstream>
 
@@ -39,10 +40,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    RunOutput run(std::vector<std::string> args) {
+    RunOutput run(std::vector<std::string> args, bool shortcut = true) {
         game::GameManager::recreateForTesting();
         app::HeadlessHooks hooks;
-        hooks.setUp = [](app::Engine& engine) {
+        if (shortcut) hooks.setUp = [](app::Engine& engine) {
             Object* o = engine.world().createObject("Test Port Shortcut");
             o->addComponent<TestPortShortcut>();
             engine.world().markSurvivor(o);
@@ -74,6 +75,22 @@ TEST_F(SeaBattleRun, TheCannonSinksBothShipsAndHandsTheTruckBackAndTheRecordRepl
     RunOutput replayed = run({"--script", record, "--seconds", "60"});
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(replayed.out, played.out);
+}
+
+// From the briefing: to the port, the battle, back along the highway to the mission's two stops,
+// inside the 300 s countdown.
+TEST_F(SeaBattleRun, FromTheMissionStartTheBattleIsWonAndThenTheMission) {
+    RunOutput r = run({"--autopilot", "--side-content"}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t won = r.out.find("event: sea battle won\n");
+    ASSERT_NE(won, std::string::npos) << r.out;
+    EXPECT_TRUE(has(r.out, "event: ship sunk passangership1")) << r.out;
+    EXPECT_TRUE(has(r.out, "event: ship sunk passangership2")) << r.out;
+    size_t point10 = r.out.find("event: checkpoint Point10\n", won);
+    size_t dialog = r.out.find("event: dialog arrived GameCompleteDialog\n", won);
+    EXPECT_NE(point10, std::string::npos) << r.out;
+    EXPECT_NE(dialog, std::string::npos) << r.out;
+    EXPECT_TRUE(has(r.out, "result: level=10 outcome=won")) << r.out;
 }
 
 TEST_F(SeaBattleRun, FiringEveryShellWideOfTheShipsFailsTheMission) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/mission/mission_interface.h"
 #include "game/shooting/arena.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -109,8 +110,19 @@ TEST_F(ArenaTest, TheGateOpensAtTheStartReleasesTheCarsAndMovesBackWhenAllAreWre
     for (int hit = 0; hit < 4; ++hit) ram(2);
     EXPECT_TRUE(happened("gate opened", "Gate"));
     EXPECT_TRUE(gate->camer->activeSelf());
+    EXPECT_FALSE(rr::game::pauseButtonUsable(world));  // while the gate's camera shows it
     run(5.5f);
     EXPECT_NEAR(gateObject->transform().position().y, 14, 1e-3f);
+    EXPECT_FALSE(gate->camer->activeSelf());
+    EXPECT_TRUE(rr::game::pauseButtonUsable(world));  // back with the driving view
+
+    // The car drives on through checkpoints: the gate and its camera stay as they are.
+    rr::Collider* checkpoint = make("Checkpoint")->addComponent<rr::BoxCollider>();
+    health->onTriggerEnter(*checkpoint);
+    ram(1);
+    int opened = 0;
+    for (const auto& [kind, detail] : events) opened += kind == "gate opened";
+    EXPECT_EQ(opened, 1);
     EXPECT_FALSE(gate->camer->activeSelf());
 }
 

@@ -113,3 +113,16 @@ def fill_gauge(canvas, name, fill_name, caption, colour):
     label.component("UiText", text=caption, fontSize=26, alignment="MiddleCenter", color=WHITE,
                     raycastTarget=False)
     return gauge, fill
+
+
+def health_bar(parent, name, position, size, back_colour, fill_colour):
+    """A bar of health on a canvas: a dark back `name`Back and its fill `name` (an image whose fill
+    amount the behaviour lowers), full at the start. Returns the fill."""
+    back = parent.child(f"{name}Back", layer=UI_LAYER)
+    rect(back, position=position, size=size)
+    back.component("UiImage", spriteName="white", color=back_colour, raycastTarget=False)
+    fill = back.child(name, layer=UI_LAYER)
+    rect(fill, stretch=True)
+    fill.component("UiImage", spriteName="white", color=fill_colour, fillMethod="Horizontal", fillAmount=1,
+                   raycastTarget=False)
+    return fill

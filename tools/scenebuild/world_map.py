@@ -212,7 +212,38 @@ def _props():
     return p
 
 
-PROPS = _props()
+# ---- the ramming arena (mission 4's side content, missions/arena.py) ----
+# A fenced yard west of the dry port road, north of the south avenue: its entrance faces the road,
+# its gate (which opens once the mission's enemy cars are wrecked) the avenue, and a pen for the
+# charging creature opens off its west side.
+
+ARENA_AREA = (-60.0, 30.0, -190.0, -130.0)   # x0, x1, z0, z1 inside the fence
+ARENA_ENTRANCE = (-165.0, -145.0)            # z0, z1 of the opening in its east side
+ARENA_GATE = (-25.0, -5.0)                   # x0, x1 of the gate's opening in its south side
+ARENA_PEN = (-75.0, -168.0, -152.0)          # the pen's west side x, its z0 and z1
+ARENA_PEN_OPENING = (-162.0, -158.0)         # z0, z1 of the pen's opening in the arena's west side
+
+
+def _arena_fences():
+    x0, x1, z0, z1 = ARENA_AREA
+    e0, e1 = ARENA_ENTRANCE
+    g0, g1 = ARENA_GATE
+    pen_x, p0, p1 = ARENA_PEN
+    o0, o1 = ARENA_PEN_OPENING
+    return [
+        [(x1, e1), (x1, z1), (x0, z1), (x0, o1)],
+        [(x0, o0), (x0, z0), (g0, z0)],
+        [(g1, z0), (x1, z0), (x1, e0)],
+        [(x0, p1), (pen_x, p1), (pen_x, p0), (x0, p0)],
+    ]
+
+
+def _arena_props():
+    x0, x1, z0, z1 = ARENA_AREA
+    return [Prop("apron", (x0 + x1) / 2, (z0 + z1) / 2, 0, (x1 - x0, 0.05, z1 - z0))]
+
+
+PROPS = _props() + _arena_props()
 
 # ---- the fences at the edges ----
 # Polylines (x, z) of fences that keep vehicles on the land: round the world, along the coast,
@@ -232,6 +263,7 @@ def fences():
     r = QUARRY_RIM_RADIUS + 4
     f.append([(QUARRY_CENTRE[0] + r * math.cos(a * math.pi / 16), QUARRY_CENTRE[1] + r * math.sin(a * math.pi / 16))
               for a in range(33)])
+    f += _arena_fences()
     return f
 
 

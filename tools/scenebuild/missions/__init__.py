@@ -11,7 +11,7 @@ types.SimpleNamespace with the fields that scene2.py sets (see there). A module 
 import importlib
 
 # Placing order; each module owns its file.
-MODULES = ["road", "machines", "crane_train", "presentation", "sea_battle"]
+MODULES = ["road", "machines", "crane_train", "presentation", "sea_battle", "arena"]
 
 
 def place_all(world):

@@ -116,20 +116,12 @@ def _shell_count(s, world):
 
 def _health_bars(world):
     """The two ships' bars on the vehicle canvas (its reference pixels, origin lower left)."""
-    from interface import rect, UI_LAYER
+    from interface import health_bar, rect, UI_LAYER
     canvas = world.vehicle_canvas
     group = canvas.child("EnemyBars", layer=UI_LAYER, active=False)
     rect(group, anchor=(0.5, 1), position=(0, -90), size=(420, 60))
-    bars = []
-    for k, (label, y) in enumerate((("SHIP 1", 15), ("SHIP 2", -15))):
-        back = group.child(f"Ship{k + 1}BarBack", layer=UI_LAYER)
-        rect(back, position=(0, y), size=(400, 22))
-        back.component("UiImage", spriteName="white", color=BAR_BACK, raycastTarget=False)
-        fill = back.child(f"Ship{k + 1}Bar", layer=UI_LAYER)
-        rect(fill, stretch=True)
-        fill.component("UiImage", spriteName="white", color=BAR_FILL, fillMethod="Horizontal", fillAmount=1,
-                       raycastTarget=False)
-        bars.append(fill)
+    bars = [health_bar(group, f"Ship{k + 1}Bar", (0, y), (400, 22), BAR_BACK, BAR_FILL)
+            for k, y in enumerate((15, -15))]
     return group, bars
 
 
