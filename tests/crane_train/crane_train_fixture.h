@@ -8,53 +8,35 @@
 #include <memory>
 #include <string>
 
-#include "app/engine_setup.h"
 #include "game/mission/GameController.h"
-#include "game/state/GameManager.h"
 #include "platform/core/drawable.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/toolkit2d.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/mission_stage.h"
 
 namespace crane_train_test {
 
-class MachineFixture : public ::testing::Test {
+class MachineFixture : public rrtest::EngineFixture {
 protected:
-    std::unique_ptr<rr::app::Engine> engine;
     rr::Object* gamePlay = nullptr;
     rr::game::GameController* controller = nullptr;
     rr::Object *levelComplete = nullptr, *gameOver = nullptr, *pauseBtn = nullptr, *timerText = nullptr;
     float step = 0.03f;  // the mission world's physics step
 
     void SetUp() override {
-        rr::log::setLevel(rr::LogLevel::Error);
-        rr::game::GameManager::recreateForTesting();
-        rr::app::EngineConfig config;
-        config.contentDir = RR_CONTENT_DIR;
-        engine = std::make_unique<rr::app::Engine>(config);
+        EngineFixture::SetUp();
         world().clock().setFixedDeltaTime(step);
-        gamePlay = make("GamePlay");
-        controller = gamePlay->addComponent<rr::game::GameController>();
+        rrtest::MissionStage stage = rrtest::buildMissionStage(world());
+        gamePlay = stage.gamePlay;
+        controller = stage.controller;
         controller->setEnabled(false);  // no mission set-up: only its outcome operations are used
-        levelComplete = make("LevelCompleteDialog");
-        levelComplete->transform().setLocalPosition({0, 12, 0});
-        gameOver = make("GameOverDialog");
-        gameOver->transform().setLocalPosition({15, 0, 0});
-        for (const char* name : {"TimerText", "TimerBg"}) make(name)->addComponent<rr::TextMesh>();
-        timerText = world().find("TimerText");
-        pauseBtn = make("PauseBtn");
-        pauseBtn->addComponent<rr::Sprite>();
-        pauseBtn->addComponent<rr::Button>();
+        levelComplete = world().find("LevelCompleteDialog");
+        gameOver = world().find("GameOverDialog");
+        timerText = stage.timerText;
+        pauseBtn = stage.pauseButton;
     }
-    void TearDown() override {
-        engine.reset();
-        rr::log::setLevel(rr::LogLevel::Warning);
-    }
-
-    rr::World& world() { return engine->world(); }
-    rr::game::GameManager& gm() { return rr::game::GameManager::Instance(); }
     rr::Object* make(const std::string& name, rr::Object* parent = nullptr, bool active = true) {
         rr::Object* o = world().createObject(name, parent);
         o->setActive(active);

@@ -3,12 +3,8 @@
 // (and in its own mission it is on, its controls shown, once the briefing is closed).
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "app/engine_setup.h"
-#include "game/state/GameManager.h"
-#include "platform/core/log.h"
 #include "platform/scene/scene_lint.h"
+#include "tests/support/engine_fixture.h"
 
 namespace crane_train_test {
 namespace {
@@ -20,18 +16,13 @@ struct GroupCase {
     bool on = false;       // the mission's own machine, for contrast: on, its controls shown
 };
 
-class SharedGroups : public ::testing::TestWithParam<GroupCase> {};
+class SharedGroups : public rrtest::EngineFixture, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(SharedGroups, TheMachineOfTheOtherMissionStaysOffWithItsControlsHidden) {
     const GroupCase c = GetParam();
-    rr::log::setLevel(rr::LogLevel::Error);
-    rr::game::GameManager::recreateForTesting();
-    rr::game::GameManager::Instance().i_CurrentLevel = c.level;
-    rr::app::EngineConfig config;
-    config.contentDir = RR_CONTENT_DIR;
-    auto engine = std::make_unique<rr::app::Engine>(config);
+    gm().i_CurrentLevel = c.level;
     ASSERT_TRUE(engine->scenes().loadNow(2));
-    rr::World& world = engine->world();
+    rr::World& world = this->world();
     for (int k = 0; k < 10; ++k) world.frame(0.05f);
     world.input().tap("OkBtn");
     for (int k = 0; k < 40; ++k) world.frame(0.05f);
@@ -40,8 +31,6 @@ TEST_P(SharedGroups, TheMachineOfTheOtherMissionStaysOffWithItsControlsHidden) {
     ASSERT_TRUE(machine && set);
     EXPECT_EQ(machine->activeInHierarchy(), c.on);
     EXPECT_EQ(set->transform().localScale().x, c.on ? 1 : 0);
-    engine.reset();
-    rr::log::setLevel(rr::LogLevel::Warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherMissions, SharedGroups,

@@ -5,34 +5,19 @@
 
 #include <memory>
 
-#include "app/engine_setup.h"
-#include "game/state/GameManager.h"
 #include "platform/core/input.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/packages/vehicle/vehicle_settings.h"
 #include "platform/scene/scene_manager.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
-class WorldMachines : public ::testing::Test {
+class WorldMachines : public rrtest::EngineFixture {
 protected:
-    std::unique_ptr<rr::app::Engine> engine;
-    rr::World& world() { return engine->world(); }
-    rr::game::GameManager& gm() { return rr::game::GameManager::Instance(); }
-
-    void SetUp() override {
-        rr::log::setLevel(rr::LogLevel::Error);
-        rr::game::GameManager::recreateForTesting();
-        rr::app::EngineConfig config;
-        config.contentDir = std::string(RR_TEST_SOURCE_DIR) + "/../content";
-        engine = std::make_unique<rr::app::Engine>(config);
-    }
     void TearDown() override {
-        engine.reset();
+        EngineFixture::TearDown();
         rr::vehicle::setUseSteeringWheel(true);
-        rr::log::setLevel(rr::LogLevel::Warning);
     }
     void start(int level) {
         gm().i_CurrentLevel = level;

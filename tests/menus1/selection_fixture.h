@@ -22,6 +22,7 @@
 #include "platform/packages/system/app_control.h"
 #include "platform/scene/scene_lint.h"
 #include "platform/settings/stored_settings.h"
+#include "tests/support/engine_fixture.h"
 
 namespace menus1 {
 
@@ -48,11 +49,7 @@ protected:
     // A new engine (the program started again); an empty path keeps the store in memory.
     void startEngine(const std::filesystem::path& settingsPath = {}) {
         engine.reset();
-        rr::app::EngineConfig config;
-        config.contentDir = RR_CONTENT_DIR;
-        config.settingsPath = settingsPath;
-        config.headless = true;
-        engine = std::make_unique<rr::app::Engine>(config);
+        engine = rrtest::engineOverContent({.settingsPath = settingsPath});
     }
 
     rr::World& world() { return engine->world(); }

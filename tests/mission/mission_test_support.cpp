@@ -17,12 +17,8 @@ namespace missiontest {
 using rr::Object;
 
 void MissionTest::SetUp() {
-    rr::log::setLevel(rr::LogLevel::Error);
-    rr::game::GameManager::recreateForTesting();
     events.clear();
-    rr::app::EngineConfig config;
-    config.contentDir = RR_CONTENT_DIR;  // the settings stay in memory
-    engine = std::make_unique<rr::app::Engine>(config);
+    EngineFixture::SetUp();
     sink_ = rr::events::addSink([this](std::string_view kind, std::string_view detail) {
         events.push_back({std::string(kind), std::string(detail)});
     });
@@ -30,8 +26,7 @@ void MissionTest::SetUp() {
 
 void MissionTest::TearDown() {
     rr::events::removeSink(sink_);
-    engine.reset();
-    rr::log::setLevel(rr::LogLevel::Warning);
+    EngineFixture::TearDown();
 }
 
 namespace {

@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/engine_setup.h"
 #include "game/mission/GameController.h"
-#include "game/state/GameManager.h"
-#include "platform/core/world.h"
+#include "tests/support/engine_fixture.h"
 
 namespace missiontest {
 
@@ -28,13 +26,11 @@ struct SmallMission {
     rr::Object* pauseBtn = nullptr;
 };
 
-class MissionTest : public ::testing::Test {
+class MissionTest : public rrtest::EngineFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    rr::World& world() { return engine->world(); }
-    rr::game::GameManager& gm() { return rr::game::GameManager::Instance(); }
     rr::Settings& store() { return engine->settings(); }
 
     // What scene 2 needs of the mission flow, in a few dozen objects, with an advert dispatcher.
@@ -60,7 +56,6 @@ protected:
 
     static constexpr float kStep = 0.05f;
 
-    std::unique_ptr<rr::app::Engine> engine;
     struct Event {
         std::string kind, detail;
     };

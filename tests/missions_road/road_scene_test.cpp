@@ -16,33 +16,27 @@
 #include "platform/packages/navigation/guidance.h"
 #include "platform/physics/physics.h"
 #include "platform/settings/stored_settings.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using rr::Vec3;
 
-class RoadScene : public ::testing::Test {
+class RoadScene : public rrtest::EngineFixture {
 protected:
-    std::unique_ptr<rr::app::Engine> engine;
     std::vector<std::string> events;
     int sink = 0;
 
     void SetUp() override {
-        rr::log::setLevel(rr::LogLevel::Error);
-        rr::game::GameManager::recreateForTesting();
-        rr::app::EngineConfig config;
-        config.contentDir = RR_CONTENT_DIR;
-        engine = std::make_unique<rr::app::Engine>(config);
+        EngineFixture::SetUp();
         sink = rr::events::addSink([this](std::string_view kind, std::string_view detail) {
             events.push_back(std::string(kind) + " " + std::string(detail));
         });
     }
     void TearDown() override {
         rr::events::removeSink(sink);
-        engine.reset();
-        rr::log::setLevel(rr::LogLevel::Warning);
+        EngineFixture::TearDown();
     }
-    rr::World& world() { return engine->world(); }
     void start(int level) {
         rr::game::GameManager::Instance().i_CurrentLevel = level;
         ASSERT_TRUE(engine->scenes().loadNow(2, nullptr));

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "../mission_parts/mission_fixture.h"
-#include "game/mission/GameController.h"
 #include "platform/core/events.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/toolkit2d.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/mission_stage.h"
 
 namespace objectives_test {
 
@@ -27,16 +26,9 @@ protected:
         rr::installPhysics(world);
         rr::installUi(world);
         step = 0.02f;
-        for (const char* name : {"TimerText", "TimerBg"}) object(name)->addComponent<rr::Sprite>();
-        rr::Object* pause = object("PauseBtn");
-        pause->addComponent<rr::Sprite>();
-        pause->addComponent<rr::Button>();
-        for (const char* name : {"TimeOverDialog", "GameOverDialog", "LevelOverDialog"})
-            object(name)->transform().setLocalPosition({15, 0, 0});
-        for (const char* name : {"LevelCompleteDialog", "GameCompleteDialog"})
-            object(name)->transform().setLocalPosition({0, 12, 0});
-        gamePlay = object("GamePlay");
-        controller = gamePlay->addComponent<rr::game::GameController>();
+        rrtest::MissionStage stage = rrtest::buildMissionStage(world);
+        gamePlay = stage.gamePlay;
+        controller = stage.controller;
         sink = rr::events::addSink([this](std::string_view kind, std::string_view detail) {
             events.push_back(std::string(kind) + " " + std::string(detail));
         });
@@ -73,7 +65,8 @@ protected:
     // A dialog on its way or in: moved off its waiting place.
     bool dialogIn(const std::string& name) {
         rr::Vec3 p = dialogAt(name);
-        return name.find("Complete") != std::string::npos ? p.y < 12 : p.x < 15;
+        return name.find("Complete") != std::string::npos ? p.y < rrtest::kFinishDialogWaits.y
+                                                           : p.x < rrtest::kSideDialogWaits.x;
     }
     int dialogsIn() {
         int n = 0;

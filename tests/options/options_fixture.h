@@ -19,6 +19,7 @@
 #include "platform/packages/system/app_control.h"
 #include "platform/packages/vehicle/vehicle_settings.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/engine_fixture.h"
 
 namespace options_test {
 
@@ -55,11 +56,7 @@ protected:
     void restart() {
         engine.reset();
         resetProcessState();
-        rr::app::EngineConfig config;
-        config.contentDir = RR_CONTENT_DIR;
-        config.settingsPath = dir / "settings.db";
-        config.headless = true;
-        engine = std::make_unique<rr::app::Engine>(config);
+        engine = rrtest::engineOverContent({.settingsPath = dir / "settings.db"});
     }
     // A returning player: no consent question or privacy notice over the menu.
     void answerPrompts() {

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "../mission_parts/mission_fixture.h"
-#include "game/mission/GameController.h"
 #include "game/mission/controlshide.h"
 #include "platform/core/events.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/toolkit2d.h"
+#include "tests/support/mission_stage.h"
 
 namespace shooting_test {
 
@@ -28,17 +27,10 @@ protected:
             events.emplace_back(std::string(kind), std::string(detail));
             if (kind == "dialog arrived") arrived.emplace_back(detail);
         });
-        gamePlay = make("GamePlay");
-        controller = gamePlay->addComponent<rr::game::GameController>();
+        rrtest::MissionStage stage = rrtest::buildMissionStage(world);
+        gamePlay = stage.gamePlay;
+        controller = stage.controller;
         gamePlay->addComponent<rr::game::controlshide>();
-        for (const char* name : {"TimerText", "TimerBg"}) make(name)->addComponent<rr::TextMesh>();
-        rr::Object* pause = make("PauseBtn");
-        pause->addComponent<rr::Sprite>();
-        pause->addComponent<rr::Button>();
-        for (const char* name : {"PauseDialog", "TimeOverDialog", "GameOverDialog", "LevelOverDialog"})
-            make(name)->transform().setLocalPosition({15, 0, 0});
-        for (const char* name : {"LevelCompleteDialog", "GameCompleteDialog"})
-            make(name)->transform().setLocalPosition({0, 12, 0});
         frames(1);
     }
     void TearDown() override { rr::events::removeSink(sink_); }

@@ -19,28 +19,20 @@
 #include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_manager.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
 using rr::Vec3;
 
-class WorldGround : public ::testing::Test {
+class WorldGround : public rrtest::EngineFixture {
 protected:
     void SetUp() override {
-        rr::log::setLevel(rr::LogLevel::Error);
-        rr::game::GameManager::recreateForTesting();
-        rr::app::EngineConfig config;
-        config.contentDir = RR_CONTENT_DIR;
-        engine = std::make_unique<rr::app::Engine>(config);
+        EngineFixture::SetUp();
         std::vector<rr::SceneError> errors;
         ASSERT_TRUE(engine->scenes().loadNow(2, &errors)) << (errors.empty() ? "" : errors.front().text());
         world().frame(0.02f);  // colliders in the physics world
     }
-    void TearDown() override {
-        engine.reset();
-        rr::log::setLevel(rr::LogLevel::Warning);
-    }
-    rr::World& world() { return engine->world(); }
     rr::PhysicsSystem& physics() { return *rr::PhysicsSystem::of(world()); }
 
     // The first solid surface straight down from `from` within `reach`, left out: `self`.
@@ -49,8 +41,6 @@ protected:
             if (!hit.collider->isTrigger()) return hit;
         return std::nullopt;
     }
-
-    std::unique_ptr<rr::app::Engine> engine;
 };
 
 struct Start {

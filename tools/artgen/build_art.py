@@ -43,25 +43,8 @@ def main():
     parser.add_argument("--check", action="store_true", help="report files that differ from their recipes")
     parser.add_argument("--content", default=os.path.join(ROOT, "content"))
     args = parser.parse_args()
-    stale = []
-    for relative, text in outputs():
-        path = os.path.join(args.content, relative)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() == text:
-                        continue
-            except OSError:
-                pass
-            stale.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(text)
-            print(f"wrote {os.path.relpath(path)}")
-    for path in stale:
-        print(f"out of date: {os.path.relpath(path)} (run tools/artgen/build_art.py)", file=sys.stderr)
-    return 1 if stale else 0
+    from generated_files import write_or_check
+    return write_or_check(args.content, outputs(), args.check, "tools/artgen/build_art.py")
 
 
 if __name__ == "__main__":

@@ -27,29 +27,19 @@ def main():
     sys.path.insert(0, HERE)
     from scenebuild import ScenebuildError
 
-    stale = []
-    for module_name in DESCRIPTIONS:
-        try:
-            scene = importlib.import_module(module_name).build()
-            text = scene.text()
-        except ScenebuildError as e:
-            print(f"{module_name}.py: {e}", file=sys.stderr)
-            return 1
-        path = os.path.join(args.content, "scenes", scene.file_name)
-        if args.check:
+    from generated_files import write_or_check
+
+    def scene_files():
+        for module_name in DESCRIPTIONS:
             try:
-                with open(path, encoding="utf-8") as f:
-                    current = f.read()
-            except OSError:
-                current = None
-            if current != text:
-                stale.append(path)
-        else:
-            scene.write(args.content)
-            print(f"wrote {os.path.relpath(path)}")
-    for path in stale:
-        print(f"out of date: {os.path.relpath(path)} (run tools/scenebuild/build_all.py)", file=sys.stderr)
-    return 1 if stale else 0
+                scene = importlib.import_module(module_name).build()
+                text = scene.text()
+            except ScenebuildError as e:
+                print(f"{module_name}.py: {e}", file=sys.stderr)
+                raise SystemExit(1)
+            yield os.path.join("scenes", scene.file_name), text.encode("utf-8")
+
+    return write_or_check(args.content, scene_files(), args.check, "tools/scenebuild/build_all.py")
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@ lists of those. The format is described in content/README.md. Standard library o
 
 import json
 import math
-import os
 import re
 
 __all__ = ["Scene", "Obj", "rgb", "ScenebuildError"]
@@ -150,14 +149,6 @@ class Scene:
 
     def text(self):
         return _emit(_SceneObject(self.document()), 0) + "\n"
-
-    def write(self, content_dir):
-        """Writes <content_dir>/scenes/scene<N>.json; returns the path."""
-        path = os.path.join(content_dir, "scenes", self.file_name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(self.text())
-        return path
 
     def _object(self, o):
         if o.survives_loads and o.parent is not None:
