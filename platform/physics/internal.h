@@ -162,6 +162,7 @@ struct Impl {
     Vec3 gravity{0, -9.81f, 0};
     bool aabbsStale = false;
     bool pendingWork = false;
+    bool sweepDue = false;  // something left the world or was destroyed since the last sweep
     bool bodyOrderDirty = false;
     unsigned long long nextSerial = 1;
 
