@@ -15,6 +15,8 @@
 
 #include "bench/bench_engine.h"
 #include "platform/core/log.h"
+#include "platform/packages/vehicle/ai_driver.h"
+#include "platform/packages/vehicle/vehicle_controller.h"
 #include "platform/physics/physics.h"
 
 namespace {
@@ -40,6 +42,9 @@ void placeCopy(rr::World& world, rr::PhysicsSystem& physics, int k) {
         std::vector<float> heights;
         for (rr::Object* child : group->children()) heights.push_back(heightOverGround(physics, *child));
         rr::Object* copy = world.instantiate(*group);
+        // A copy takes its original's inputs too: the copies of the worked vehicle stand parked.
+        for (rr::Object* child : copy->children())
+            if (auto* car = child->getComponent<rr::VehicleController>(); car && !car->hasAiDriver()) car->clearInputs();
         copy->transform().setPosition(group->transform().position() + shift);
         size_t i = 0;
         for (rr::Object* child : copy->children()) {
@@ -87,6 +92,14 @@ void BM_MissionFrameScaledWorld(benchmark::State& state) {
     state.counters["frame_us"] = frameUs;
     state.counters["bodies"] = double(physics.bodyCount());
     state.counters["objects"] = double(world.objectCount());
+    int riding = 0, traffic = 0;
+    for (rr::Object* car : world.findAllWithTag("TrafficCar"))
+        if (auto* driver = car->getComponent<rr::AiDriver>()) {
+            ++traffic;
+            riding += driver->followingLine();
+        }
+    state.counters["traffic"] = traffic;
+    state.counters["riding"] = riding;
     // What each copy adds, against the world as it is (the ×1 run of the same mission).
     static double single[bench::kMissions + 1] = {};
     if (times == 1) single[mission] = frameUs;

@@ -103,6 +103,8 @@ struct Runtime {
     // The car's transform change count when its wheels were last placed while it slept: until it
     // wakes or is moved, the wheels stay where they are.
     std::optional<unsigned long long> placedAsleepAt;
+    // The same when its last step found it asleep and undriven.
+    std::optional<unsigned long long> sleptAt;
     Ref<AiDriver> driver;     // the AiDriver on the vehicle's object, while it lasts
     bool following = false;   // carried along its line by its AiDriver
     bool driverSeen = false;  // one was there: when it goes, look again (there may be another)
@@ -189,6 +191,7 @@ struct Runtime {
         placedPos.assign(n, Vec3{});
         placedRot.assign(n, Quat{});
         placedAsleepAt.reset();
+        sleptAt.reset();
         // Bullet's forward is up x axle; in our frame (z forward, y up) that makes the axle -x.
         btMatrix3x3 toBody = f.getBasis().transpose();
         btVector3 down = toBody * btVector3(0, -1, 0);
@@ -238,9 +241,13 @@ struct Runtime {
 
         if (!chassis->isActive()) {
             // A vehicle resting asleep stays asleep until it is driven.
-            if (engine == 0) return;
+            if (engine == 0) {
+                sleptAt = owner.transform().changeCount();
+                return;
+            }
             chassis->activate(true);
         }
+        sleptAt.reset();
 
         int wheelCount = vehicle->getNumWheels();
         if (wheelCount == 0) return;
@@ -295,6 +302,15 @@ struct Runtime {
             }
             spin[i] = wrapAngle360(spin[i] + spinRate[i] * float(step));
         }
+    }
+
+    // Parked asleep since the last step, with no throttle to wake it and not moved by code: its
+    // step has nothing to do.
+    bool restingAsleep() const {
+        if (!sleptAt || !vehicle || !chassis || chassis->isActive() || wheelsChanged()) return false;
+        if (owner.canControl && finiteOr0(owner.throttle) != 0) return false;
+        Rigidbody* body = rb.get();
+        return body && !body->destroyed() && bullet::body(*body) == chassis && *sleptAt == owner.transform().changeCount();
     }
 
     // Moves the wheel objects to the simulated wheels.
@@ -507,6 +523,7 @@ void VehicleController::onDisable() {
 }
 
 void VehicleController::fixedUpdate() {
+    if (rt_->restingAsleep()) return;
     if (rt_->ensure()) rt_->drive(clock().fixedDeltaTime());
 }
 
