@@ -2,9 +2,7 @@
 
 #include <exception>
 
-#ifdef RR_HAVE_RENDER
-#include "app/windowed.h"
-#endif
+#include "app/window_module.h"
 #include "platform/core/log.h"
 #include "platform/packages/system/open_address.h"
 
@@ -35,7 +33,12 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             script = std::move(loaded.script);
         }
 #ifdef RR_HAVE_RENDER
-        if (!options.headless) return runWindowed(options, script, out, err);
+        if (!options.headless) {
+            std::string why;
+            if (WindowedRun windowed = windowedRun(&why)) return windowed(options, script, out, err);
+            err << "refinery-run: the window could not be loaded (" << why << "); run it with --headless\n";
+            return static_cast<int>(ExitStatus::InternalError);
+        }
 #else
         if (!options.headless)
             return bad("the window is not built into this refinery-run (configured with RR_BUILD_RENDER=OFF); "

@@ -9,6 +9,7 @@
 #include "app/headless.h"
 #include "app/input_feed.h"
 #include "app/launch_options.h"
+#include "app/window_module.h"
 #include "platform/core/log.h"
 #include "platform/packages/ads/ad_service.h"
 #include "platform/packages/system/app_control.h"
@@ -41,6 +42,9 @@ std::vector<std::string> helpLines(const World& world) {
 }
 
 namespace {
+
+// Linked into the binary or loaded as its module, the windowed game says it is there.
+[[maybe_unused]] const bool registered = (registerWindowedRun(&runWindowed), true);
 
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
