@@ -312,12 +312,8 @@ private:
 // Argument: the mission.
 void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
     const int mission = int(state.range(0));
-    rr::log::setLevel(rr::LogLevel::Error);
-    bench::RunningMission run = bench::startMission(mission);
-    if (!run.engine) {
-        state.SkipWithError("scene 2 did not load");
-        return;
-    }
+    bench::RunningMission run = bench::startMission(state, mission);
+    if (!run.engine) return;
     rr::World& world = run.engine->world();
     const float step = run.step;
     rr::PhysicsSystem* physics = rr::PhysicsSystem::of(world);

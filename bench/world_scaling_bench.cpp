@@ -63,12 +63,8 @@ void placeCopy(rr::World& world, rr::PhysicsSystem& physics, int k) {
 void BM_MissionFrameScaledWorld(benchmark::State& state) {
     const int mission = int(state.range(0));
     const int times = int(state.range(1));
-    rr::log::setLevel(rr::LogLevel::Error);
-    bench::RunningMission run = bench::startMission(mission);
-    if (!run.engine) {
-        state.SkipWithError("scene 2 did not load");
-        return;
-    }
+    bench::RunningMission run = bench::startMission(state, mission);
+    if (!run.engine) return;
     rr::World& world = run.engine->world();
     rr::PhysicsSystem& physics = *rr::PhysicsSystem::of(world);
     if (times > 1) {
