@@ -2,10 +2,7 @@
 
 #include <exception>
 
-#ifdef RR_HAVE_RENDER
-#include "app/mission_cards.h"
-#include "app/windowed.h"
-#endif
+#include "app/window_module.h"
 #include "platform/core/log.h"
 #include "platform/packages/system/open_address.h"
 
@@ -36,11 +33,14 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             script = std::move(loaded.script);
         }
 #ifdef RR_HAVE_RENDER
-        if (!options.renderCards.empty()) {
-            if (options.headless) return bad("--render-cards draws: it needs the window, not --headless");
-            return renderMissionCards(options, options.renderCards, out, err);
+        if (!options.renderCards.empty() && options.headless)
+            return bad("--render-cards draws: it needs the window, not --headless");
+        if (!options.headless) {
+            std::string why;
+            if (WindowedRun windowed = windowedRun(&why)) return windowed(options, script, out, err);
+            err << "refinery-run: the window could not be loaded (" << why << "); run it with --headless\n";
+            return static_cast<int>(ExitStatus::InternalError);
         }
-        if (!options.headless) return runWindowed(options, script, out, err);
 #else
         if (!options.headless)
             return bad("the window is not built into this refinery-run (configured with RR_BUILD_RENDER=OFF); "

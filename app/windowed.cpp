@@ -9,6 +9,8 @@
 #include "app/headless.h"
 #include "app/input_feed.h"
 #include "app/launch_options.h"
+#include "app/mission_cards.h"
+#include "app/window_module.h"
 #include "platform/core/log.h"
 #include "platform/packages/ads/ad_service.h"
 #include "platform/packages/system/app_control.h"
@@ -42,6 +44,9 @@ std::vector<std::string> helpLines(const World& world) {
 
 namespace {
 
+// Linked into the binary or loaded as its module, the windowed game says it is there.
+[[maybe_unused]] const bool registered = (registerWindowedRun(&runWindowed), true);
+
 bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
@@ -74,6 +79,8 @@ std::unique_ptr<render::Window> openWindow(const render::WindowOptions& options,
 }
 
 int runWindowed(const Options& options, const Script& script, std::ostream& out, std::ostream& err) {
+    // The cards are drawn by the same window, so they come with the window's module.
+    if (!options.renderCards.empty()) return renderMissionCards(options, options.renderCards, out, err);
     // The autopilot plays like a script (at the fixed frame step, so that its record replays).
     const bool scripted = !options.screenshot.empty() || options.frames || options.benchFrames || options.autopilot;
     const bool bench = options.benchFrames.has_value();

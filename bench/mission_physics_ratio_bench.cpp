@@ -20,11 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine_setup.h"
-#include "app/launch_options.h"
-#include "app/options.h"
-#include "app/script.h"
-#include "game/state/GameManager.h"
+#include "bench/bench_engine.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/packages/vehicle/vehicle_bullet_access.h"
@@ -32,14 +28,7 @@
 
 namespace {
 
-// What the player works in each mission once the briefing is closed (1-based by mission).
-const char* const kWorkedButton[] = {
-    nullptr,
-    "TrainGoBtn", "TrainGoBtn", "CraneRightBtn", "GasPedal", "GasPedal", "GasPedal",  // 1-6
-    "CraneRightBtn", "GasPedal", "TrainGoBtn", "GasPedal", "GasPedal", "GasPedal",    // 7-12
-    "GasPedal", "GasPedal", "GasPedal", "GasPedal", "GasPedal",                       // 13-17
-};
-constexpr int kMissions = 17;
+using bench::kMissions;
 
 bool simulated(const btCollisionObject* o) {
     return btRigidBody::upcast(o) && !o->isStaticOrKinematicObject();
@@ -143,7 +132,7 @@ public:
 // The same bodies in a world of Bullet alone: no engine, no events, no bookkeeping.
 class BareWorld {
 public:
-    BareWorld(rr::World& world, rr::PhysicsSystem& physics, float step) : step_(step) {
+    BareWorld(rr::World& world, rr::PhysicsSystem& physics, float step) : physics_(physics), step_(step) {
         btDiscreteDynamicsWorld& source = rr::bullet::dynamicsWorld(physics);
         world_.getPairCache()->setOverlapFilterCallback(&pairs_);
         world_.setForceUpdateAllAabbs(false);
@@ -175,6 +164,17 @@ public:
                 to.m_brake = from.m_brake;
                 to.m_steering = from.m_steering;
             }
+        }
+        // Bodies the engine carries (kinematic: the train, traffic riding its line) are carried
+        // here too, as a plain program would set their poses before its step.
+        for (auto& [owner, source, copy] : carried_) {
+            // The engine's body goes with its component (a wreck destroyed on the way).
+            rr::Rigidbody* rb = owner.get();
+            if (!rb || rr::bullet::body(*rb) != source) continue;
+            if (source->isKinematicObject() && copy->isKinematicObject() &&
+                !(source->getWorldTransform().getOrigin() == copy->getWorldTransform().getOrigin() &&
+                  source->getWorldTransform().getBasis() == copy->getWorldTransform().getBasis()))
+                copy->setWorldTransform(source->getWorldTransform());
         }
         world_.stepSimulation(step_, 0, step_);
     }
@@ -217,6 +217,8 @@ private:
             body->forceActivationState(rb->getActivationState());
             body->setDeactivationTime(rb->getDeactivationTime());
             bodies_[rb] = body.get();
+            if (rr::Collider* c = rr::bullet::colliderOf(physics_, rb))
+                if (rr::Rigidbody* owner = c->attachedRigidbody()) carried_.push_back({owner, rb, body.get()});
             objects_.push_back(std::move(body));
         } else {
             auto copy = std::make_unique<btCollisionObject>();
@@ -279,6 +281,7 @@ private:
         vehicles_.push_back(std::move(vehicle));
     }
 
+    rr::PhysicsSystem& physics_;
     float step_;
     int skipped_ = 0;
     ShapeCopies shapes_;
@@ -294,6 +297,12 @@ private:
     std::vector<std::unique_ptr<btTypedConstraint>> joints_;
     std::vector<std::pair<rr::Ref<rr::VehicleController>, btRaycastVehicle*>> driven_;
     std::unordered_map<const btRigidBody*, btRigidBody*> bodies_;
+    struct Carried {
+        rr::Ref<rr::Rigidbody> owner;
+        const btRigidBody* source;
+        btRigidBody* copy;
+    };
+    std::vector<Carried> carried_;  // every body and its copy
 };
 
 // Kept out of line so that a profiler can be told to look at the measured frames alone
@@ -303,32 +312,14 @@ private:
 // Argument: the mission.
 void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
     const int mission = int(state.range(0));
-    rr::log::setLevel(rr::LogLevel::Error);
-    rr::game::GameManager::recreateForTesting();
-    rr::app::EngineConfig config;
-    config.contentDir = rr::app::contentDirFor({});
-    rr::app::Engine engine(config);
-    rr::World& world = engine.world();
-    rr::app::applyLaunchOptions(world, {mission, rr::app::GameMode::Mission});
-    if (!engine.scenes().loadNow(2)) {
-        state.SkipWithError("scene 2 did not load");
-        return;
-    }
+    bench::RunningMission run = bench::startMission(state, mission);
+    if (!run.engine) return;
+    rr::World& world = run.engine->world();
+    const float step = run.step;
     rr::PhysicsSystem* physics = rr::PhysicsSystem::of(world);
     if (!physics) {
         state.SkipWithError("no physics");
         return;
-    }
-    // One physics step per frame, at the mission's step.
-    world.frame(1.f / 60);
-    const float step = world.clock().fixedDeltaTime();
-    rr::app::ParsedScript parsed = rr::app::parseScript(
-        std::string("0.5 tap OkBtn\n1 press ") + kWorkedButton[mission] + "\n", "bench");
-    rr::app::ScriptPlayer player(parsed.script, step);
-    unsigned long long frame = 0;
-    for (; frame * step < 3.0; ++frame) {
-        player.feed(world.input(), frame);
-        world.frame(step);
     }
 
     BareWorld bare(world, *physics, step);

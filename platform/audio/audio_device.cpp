@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/audio/openal_device.h"
 #include "platform/core/log.h"
 
 namespace rr {
@@ -17,10 +16,16 @@ void SilentDevice::sync(const AudioFrame& frame) {
     std::sort(voices_.begin(), voices_.end(), [](const DeviceVoice& a, const DeviceVoice& b) { return a.id < b.id; });
 }
 
+namespace {
+SoundDeviceOpener soundDeviceOpener = nullptr;
+}
+
+void setSoundDeviceOpener(SoundDeviceOpener opener) { soundDeviceOpener = opener; }
+
 std::unique_ptr<AudioBackend> makeAudioDevice(bool wantSound, std::string_view deviceName) {
     if (wantSound) {
-        std::string why;
-        if (auto device = OpenAlDevice::open(deviceName, &why)) {
+        std::string why = "no sound library in this program";
+        if (auto device = soundDeviceOpener ? soundDeviceOpener(deviceName, &why) : nullptr) {
             log::info("audio: playing on ", device->name());
             return device;
         }

@@ -89,4 +89,10 @@ private:
 // the silent device with one info line when none can be opened. Never null, never throws.
 std::unique_ptr<AudioBackend> makeAudioDevice(bool wantSound, std::string_view deviceName = {});
 
+// How makeAudioDevice opens a real device: the OpenAL device installs itself where it is linked in
+// (the window's side), so a headless program never loads a sound library. Without one, every
+// device is the silent one.
+using SoundDeviceOpener = std::unique_ptr<AudioBackend> (*)(std::string_view deviceName, std::string* why);
+void setSoundDeviceOpener(SoundDeviceOpener opener);
+
 }  // namespace rr

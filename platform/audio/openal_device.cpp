@@ -236,4 +236,12 @@ std::vector<DeviceVoice> OpenAlDevice::voices() const {
     return out;
 }
 
+namespace {
+// Wherever this device is linked in, the game's sounds play on it.
+[[maybe_unused]] const bool opener = (setSoundDeviceOpener([](std::string_view name, std::string* why) {
+                                          return std::unique_ptr<AudioBackend>(OpenAlDevice::open(name, why));
+                                      }),
+                                      true);
+}  // namespace
+
 }  // namespace rr

@@ -19,11 +19,14 @@ public:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o) {}
 
-    // First frame: before the behaviour's first physics step and first per-frame call.
+    // First frame: before the behaviour's first physics step and first per-frame call. A
+    // behaviour that does not override one of the frame's calls is called there once only: the
+    // base call marks it, and the World passes it over from then on (so an override never calls
+    // these bases).
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    virtual void update() { passedOver_ |= kNoUpdate; }
+    virtual void fixedUpdate() { passedOver_ |= kNoFixedUpdate; }
+    virtual void lateUpdate() { passedOver_ |= kNoLateUpdate; }
 
     virtual void onTriggerEnter(Collider& other) {}
     virtual void onTriggerStay(Collider& other) {}
@@ -62,6 +65,8 @@ private:
     bool listed_ = false;
     bool waitingToJoin_ = false;
     size_t slot_ = 0;
+    static constexpr unsigned kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+    unsigned passedOver_ = 0;  // the frame's calls it does not override
 };
 
 }  // namespace rr

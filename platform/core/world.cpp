@@ -370,11 +370,11 @@ void World::settleActive() {
     }
 }
 
-void World::forEachBehaviour(const std::function<void(Behaviour&)>& fn) {
+void World::forEachBehaviour(unsigned passOver, const std::function<void(Behaviour&)>& fn) {
     settleActive();
     for (size_t i = 0; i < active_.size(); ++i) {
         Behaviour* b = active_[i];
-        if (!b || b->destroyed_ || !b->started_ || !b->live_) continue;
+        if (!b || (b->passedOver_ & passOver) || b->destroyed_ || !b->started_ || !b->live_) continue;
         const unsigned long long order = b->order_;
         fn(*b);
         if (!joining_.empty()) {
@@ -462,13 +462,14 @@ void World::frame(float realDelta) {
     // 3. physics steps
     for (int i = 0; i < steps; ++i) {
         clock_.setInPhysicsStep(true);
-        forEachBehaviour([&](Behaviour& b) { guardedCall("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
+        forEachBehaviour(Behaviour::kNoFixedUpdate,
+                         [&](Behaviour& b) { guardedCall("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
         for (auto* s : systems) s->physicsStep(*this, clock_.fixedDeltaTime());
         clock_.setInPhysicsStep(false);
     }
 
     // 4. per-frame calls
-    forEachBehaviour([&](Behaviour& b) { guardedCall("update", b, [&] { b.update(); }); });
+    forEachBehaviour(Behaviour::kNoUpdate, [&](Behaviour& b) { guardedCall("update", b, [&] { b.update(); }); });
     for (auto* s : systems) s->afterUpdate(*this);
 
     // 5. routines, then delayed calls
@@ -479,7 +480,8 @@ void World::frame(float realDelta) {
     tweens_->advance(*this);
 
     // 7. late calls
-    forEachBehaviour([&](Behaviour& b) { guardedCall("lateUpdate", b, [&] { b.lateUpdate(); }); });
+    forEachBehaviour(Behaviour::kNoLateUpdate,
+                     [&](Behaviour& b) { guardedCall("lateUpdate", b, [&] { b.lateUpdate(); }); });
     for (auto* s : systems) s->lateFrame(*this);
 
     collectGarbage();

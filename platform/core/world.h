@@ -120,7 +120,8 @@ private:
     void setLive(Component& c, bool live);
     void listActive(Behaviour& b, bool active);
     void settleActive();
-    void forEachBehaviour(const std::function<void(Behaviour&)>& fn);
+    // Every live behaviour in order, but those marked with `passOver` (a call they do not override).
+    void forEachBehaviour(unsigned passOver, const std::function<void(Behaviour&)>& fn);
     void collectGarbage();
     void indexAdd(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
     void indexRemove(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);

@@ -148,13 +148,22 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Trigger volumes sleep like the rest of the scenery, so that their bounds are not worked out
+// again every step, and still see the sleeping bodies inside them: a pair with a trigger on one
+// side is always tested (Bullet skips a pair where neither side is awake).
+class PairDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
 struct Impl {
     Impl(World& w);
     ~Impl();
 
     World& world;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    PairDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
@@ -162,6 +171,7 @@ struct Impl {
     Vec3 gravity{0, -9.81f, 0};
     bool aabbsStale = false;
     bool pendingWork = false;
+    bool sweepDue = false;  // something left the world or was destroyed since the last sweep
     bool bodyOrderDirty = false;
     unsigned long long nextSerial = 1;
 

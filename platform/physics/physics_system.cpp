@@ -231,6 +231,28 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
     return impl_->overlapSphere(center, radius, layerMask);
 }
 
+void PhysicsSystem::bodiesNear(Vec3 center, Vec3 half, std::vector<Rigidbody*>& out, const Object* ignore) const {
+    // Asked every step by every car that may ride its line: straight into `out`, nothing allocated.
+    struct Near : btBroadphaseAabbCallback {
+        std::vector<Rigidbody*>* out;
+        const Object* ignore;
+        bool process(const btBroadphaseProxy* proxy) override {
+            RecBase* h = handleOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!h) return true;
+            // A body's trigger volumes stand in the world apart from it.
+            BodyRec* b = h->kind == RecKind::Body ? static_cast<BodyRec*>(h) : static_cast<ColliderRec*>(h)->owner;
+            if (!b || !b->live || !b->inWorld) return true;
+            Rigidbody* rb = b->ref.get();
+            if (rb && &rb->object() != ignore && std::find(out->begin(), out->end(), rb) == out->end()) out->push_back(rb);
+            return true;
+        }
+    } near;
+    out.clear();
+    near.out = &out;
+    near.ignore = ignore;
+    impl_->dyn.getBroadphase()->aabbTest(toBt(center - half), toBt(center + half), near);
+}
+
 void PhysicsSystem::syncTransforms() {
     impl_->flush();
     impl_->syncFromObjects(false);
@@ -247,7 +269,8 @@ size_t PhysicsSystem::body2DCount() const { return impl_->bodies2d.size(); }
 
 // Records of components destroyed between frames wait for the end of the frame: their memory
 // stays until the world's clean-up, which the end-of-frame sweep follows at once, and no longer
-// takes part in anything once the component left the world. One sweep a frame.
+// takes part in anything once the component left the world. One sweep a frame, in the frames
+// where something left the world or was destroyed.
 void PhysicsSystem::beginFrame(World&) {}
 
 void PhysicsSystem::physicsStep(World&, float step) {
@@ -257,13 +280,21 @@ void PhysicsSystem::physicsStep(World&, float step) {
 }
 
 void PhysicsSystem::componentLive(Component& c, bool live) {
+    // A component leaves the world before it is destroyed: its record may go at the next sweep.
+    if (!live) impl_->sweepDue = true;
     if (auto* col = dynamic_cast<Collider*>(&c)) impl_->colliderLive(*col, live);
     else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) impl_->bodyLive(*rb, live);
     else if (auto* col2 = dynamic_cast<Collider2D*>(&c)) impl_->collider2DLive(*col2, live);
     else if (auto* rb2 = dynamic_cast<Rigidbody2D*>(&c)) impl_->body2DLive(*rb2, live);
 }
 
-void PhysicsSystem::endFrame(World&) { impl_->sweep(); }
+void PhysicsSystem::endFrame(World&) {
+    if (!impl_->sweepDue) return;
+    impl_->sweepDue = false;
+    impl_->sweep();
+}
+
+void PhysicsSystem::objectDestroyed(Object&) { impl_->sweepDue = true; }
 
 namespace {
 void takeInTree(PhysicsSystem& sys, Object& o) {

@@ -69,6 +69,11 @@ public:
                                        unsigned layerMask = kAllLayers, const Object* ignore = nullptr);
     // Colliders (triggers included) that overlap the sphere, each once.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, unsigned layerMask = kAllLayers);
+    // The rigid bodies whose bounds (as of the last step) reach into the box of half size `half`
+    // around `center`, each once, the body of `ignore` left out; into `out`, which is cleared
+    // first. A cheap first look at what is near, with no shape tests and no sync, so it can be
+    // asked every step.
+    void bodiesNear(Vec3 center, Vec3 half, std::vector<Rigidbody*>& out, const Object* ignore = nullptr) const;
 
     // Brings the simulation up to date with the objects now (queries do this themselves).
     void syncTransforms();
@@ -82,6 +87,7 @@ public:
     void beginFrame(World&) override;
     void physicsStep(World&, float step) override;
     void componentLive(Component& component, bool live) override;
+    void objectDestroyed(Object& object) override;
     void endFrame(World&) override;
 
     physics_detail::Impl& impl() { return *impl_; }

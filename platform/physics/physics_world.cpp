@@ -76,6 +76,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (b0 && !b0->kinematic) || (b1 && !b1->kinematic);
 }
 
+bool PairDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    auto trigger = [](const btCollisionObject* o) {
+        const RecBase* h = handleOf(o);
+        return h && isTriggerRec(h);
+    };
+    if (trigger(a) || trigger(b))
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
 Impl::Impl(World& w) : world(w) {
     dyn.setGravity(toBt(gravity));
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
@@ -278,8 +288,9 @@ void Impl::resolve(ColliderRec& r) {
     r.object->setWorldTransform(poseOf(c->transform()) * r.local);
     r.object->setInterpolationWorldTransform(r.object->getWorldTransform());
     dyn.addCollisionObject(r.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    // Triggers stay awake so they see sleeping bodies; scenery sleeps and is refreshed when moved.
-    r.object->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Scenery and trigger volumes sleep and are refreshed when moved (PairDispatcher lets a
+    // trigger see the sleeping bodies inside it).
+    r.object->forceActivationState(ISLAND_SLEEPING);
     r.objectInWorld = true;
     listAdd(standalone, r);
     if (owner) owner->triggers.push_back(&r);

@@ -48,4 +48,38 @@ TEST_F(AppBinary, ShortHeadlessRunEndsWithTheResultLine) {
     EXPECT_NE(bad.err.find("scene0.json"), std::string::npos) << bad.err;
 }
 
+// The window's libraries come with the window's module, which only a windowed run loads: the
+// loader's own account (LD_DEBUG=libs) of what it started up shows none of them in a headless run.
+TEST_F(AppBinary, AHeadlessRunLoadsNoneOfTheWindowsLibraries) {
+    const char* const windowLibraries[] = {"libosg", "libOpenThreads", "libGL", "libX11", "libopenal", "libSDL2",
+                                           "refinery-run-window"};
+    auto loaded = [&](const std::vector<std::string>& args) {
+        setenv("LD_DEBUG", "libs", 1);
+        Result r = runBinary(args, tmp.dir);
+        unsetenv("LD_DEBUG");
+        std::vector<std::string> found;
+        for (const char* library : windowLibraries)
+            if (r.err.find(library) != std::string::npos) found.push_back(library);
+        return std::make_pair(r, found);
+    };
+    tmp.scene(0, R"({"scene": 0, "objects": [{"name": "Menu"}]})");
+    auto [headless, inHeadless] = loaded({"--headless", "--seconds", "0.1", "--data-dir", tmp.data().string(),
+                                          "--content-dir", tmp.content().string()});
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    if (headless.err.find("calling init") == std::string::npos) GTEST_SKIP() << "the loader tells nothing here";
+    EXPECT_TRUE(inHeadless.empty()) << inHeadless.front();
+#ifdef RR_HAVE_RENDER
+    // A window still finds its module beside the binary.
+    const char* display = std::getenv("DISPLAY");
+    std::string saved = display ? display : "";
+    unsetenv("DISPLAY");  // on a virtual display of its own
+    auto [windowed, inWindowed] = loaded({"--screenshot", (tmp.dir / "shot.png").string(), "--frames", "2",
+                                          "--data-dir", tmp.data().string(), "--content-dir", tmp.content().string()});
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(windowed.status, 0) << windowed.err.substr(windowed.err.size() > 2000 ? windowed.err.size() - 2000 : 0);
+    EXPECT_EQ(inWindowed.size(), std::size(windowLibraries));
+    EXPECT_TRUE(std::filesystem::exists(tmp.dir / "shot.png"));
+#endif
+}
+
 }  // namespace

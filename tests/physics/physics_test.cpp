@@ -132,6 +132,31 @@ TEST_F(PhysicsTest, BodyPassingThroughTriggerEntersOnceStaysEachStepExitsOnce) {
     EXPECT_FLOAT_EQ(gateProbe->stepTimeSeen, kStep);
 }
 
+// A body that comes to rest and sleeps inside a trigger volume is still inside it: it hears a stay
+// every step, and a trigger volume moved by code onto a sleeping body finds it there.
+TEST_F(PhysicsTest, ATriggerSeesTheSleepingBodyInsideIt) {
+    boxAt("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    Object* pad = boxAt("Pad", {0, 0.5f, 0}, {2, 1, 2}, true);
+    auto* padProbe = pad->addComponent<Probe>();
+    Object* ball = ballAt("Ball", {0, 0.3f, 0});
+    frames(150);
+    ASSERT_TRUE(ball->getComponent<Rigidbody>()->isSleeping());
+    int before = padProbe->stay;
+    frames(10);
+    EXPECT_EQ(padProbe->stay, before + 10);
+    EXPECT_EQ(padProbe->enter, 1);
+    EXPECT_EQ(padProbe->exit, 0);
+
+    Object* gate = boxAt("Gate", {5, 0.5f, 0}, {2, 1, 2}, true);
+    auto* gateProbe = gate->addComponent<Probe>();
+    frames(2);
+    EXPECT_EQ(gateProbe->enter, 0);
+    gate->transform().setPosition({0, 0.5f, 0});
+    frames(2);
+    EXPECT_EQ(gateProbe->enter, 1);
+    EXPECT_TRUE(ball->getComponent<Rigidbody>()->isSleeping()) << "a trigger wakes nothing";
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovedByCodeIsSeenByStaticTriggerAndCanBeReleased) {
     Object* gate = boxAt("Stop", {0, 0, 5}, {4, 1.2f, 1}, true);
     auto* gateProbe = gate->addComponent<Probe>();

@@ -383,6 +383,106 @@ TEST_F(VehicleTest, AiDriverDrivesThroughItsWaypointsAndStopsAtTheLast) {
     EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), ai->reachDistance + 4) << "it stops near the last waypoint";
 }
 
+// Waypoints 10 m apart round a square of corners (±half, ±half), clockwise seen from above from
+// the south-west corner northwards; the corner itself is the last.
+std::vector<Ref<Object>> squareLoop(World& world, float half) {
+    const Vec3 corners[] = {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}};
+    std::vector<Ref<Object>> out;
+    int perSide = int(std::lround(2 * half / 10));
+    for (int side = 0; side < 4; ++side)
+        for (int k = 1; k <= perSide; ++k) {
+            Object* w = world.createObject("WP" + std::to_string(out.size()));
+            w->transform().setPosition(lerp(corners[side], corners[(side + 1) % 4], float(k) / float(perSide)));
+            out.push_back(w);
+        }
+    return out;
+}
+
+AiDriver* drive(VehicleController* car, std::vector<Ref<Object>> loop) {
+    auto* ai = car->object().addComponent<AiDriver>();
+    ai->waypoints = std::move(loop);
+    ai->loop = true;
+    ai->targetSpeed = 30;
+    return ai;
+}
+
+// With nothing it could meet near it, a looping car rides its line: carried along it at its target
+// speed, on its wheels and at the height its springs held it, round and round.
+TEST_F(VehicleTest, ALoopingCarWithNothingNearRidesItsLineOnItsWheels) {
+    VehicleController* car = parkedCar({-60, 0.6f, -60});
+    const float restY = pos(car).y;
+    AiDriver* ai = drive(car, squareLoop(world, 60));
+    Transform& wheel = car->wheels[3].wheel->transform();
+    float offLine = 0, offHeight = 0, fastest = 0, travelled = 0, timed = 0;
+    int laps = 0, notOnWheels = 0, wheelStill = 0, last = 0;
+    for (int i = 0; i < int(70 / kStep); ++i) {
+        Quat spun = wheel.localRotation();
+        Vec3 before = pos(car);
+        world.frame(kStep);
+        ASSERT_TRUE(ai->followingLine()) << "at step " << i;
+        EXPECT_TRUE(car->body()->isKinematic());
+        Vec3 p = pos(car);
+        offLine = std::max(offLine, std::fabs(std::max(std::fabs(p.x), std::fabs(p.z)) - 60));
+        offHeight = std::max(offHeight, std::fabs(p.y - restY));
+        notOnWheels += car->wheelsOnGround() != 4;
+        if (i * kStep > 5) {
+            travelled += distance(before, p);
+            timed += kStep;
+            fastest = std::max(fastest, car->currentSpeed());
+            wheelStill += approx(spun, wheel.localRotation(), 1e-6f);
+        }
+        laps += ai->currentWaypoint() < last;
+        last = ai->currentWaypoint();
+    }
+    EXPECT_GE(laps, 1);
+    EXPECT_LT(offLine, 0.05f) << "m beside its line";
+    EXPECT_LT(offHeight, 0.01f) << "m off the height it rested at";
+    EXPECT_EQ(notOnWheels, 0);
+    EXPECT_EQ(wheelStill, 0) << "its wheels turn as it goes";
+    EXPECT_NEAR(travelled / timed * 3.6f, 30.f, 0.5f) << "km/h on average";
+    EXPECT_LT(fastest, 30.5f);
+}
+
+// A car riding its line is simulated again, at the speed it had, before anything reaches it: it
+// meets a parked car on its road as a real car does (it does not pass through), and rides its
+// line again once the road is clear.
+TEST_F(VehicleTest, ACarRidingItsLineIsSimulatedWhereSomethingMeetsIt) {
+    VehicleController* parked = parkedCar({60, 0.6f, 20}, 180, "Parked");
+    VehicleController* car = parkedCar({-60, 0.6f, -60});
+    AiDriver* ai = drive(car, squareLoop(world, 60));
+    bool rode = false, simulated = false;
+    float speedAtSwitch = 0, rangeAtSwitch = 0, closest = 1e9f, blockedFor = 0;
+    for (int i = 0; i < int(45 / kStep) && blockedFor < 3; ++i) {
+        world.frame(kStep);
+        Vec3 d = pos(car) - pos(parked);
+        if (ai->followingLine()) {
+            rode = true;
+            ASSERT_FALSE(simulated) << "back on its line with the parked car near";
+        } else if (rode && !simulated) {
+            simulated = true;
+            speedAtSwitch = car->forwardSpeed();
+            rangeAtSwitch = std::max(std::fabs(d.x), std::fabs(d.z));
+            EXPECT_FALSE(car->body()->isKinematic());
+        }
+        // Lined up in the same lane, the two boxes (4 m long) touch at 4 m between their centres.
+        if (std::fabs(d.x) < 1.5f) {
+            closest = std::min(closest, std::fabs(d.z));
+            if (std::fabs(d.z) < 5) blockedFor += kStep;
+        }
+    }
+    ASSERT_TRUE(rode);
+    ASSERT_TRUE(simulated);
+    EXPECT_GT(rangeAtSwitch, AiDriver::kSimulateRange - 5) << "simulated again only once the parked car came near";
+    EXPECT_GT(speedAtSwitch, 27.f) << "km/h: it goes on at the speed it rode its line with";
+    EXPECT_GE(blockedFor, 3.f) << "it reached the parked car and stays held up behind it";
+    EXPECT_GT(closest, 3.7f) << "m between the centres: it drove into the parked car";
+
+    parked->object().setActive(false);  // the road is clear
+    seconds(1);
+    EXPECT_TRUE(ai->followingLine());
+    EXPECT_EQ(car->wheelsOnGround(), 4);
+}
+
 // ---- on-screen controls, keys and camera ----
 
 class VehicleCanvasTest : public VehicleTest {

@@ -103,7 +103,10 @@ struct Runtime {
     // The car's transform change count when its wheels were last placed while it slept: until it
     // wakes or is moved, the wheels stay where they are.
     std::optional<unsigned long long> placedAsleepAt;
+    // The same when its last step found it asleep and undriven.
+    std::optional<unsigned long long> sleptAt;
     Ref<AiDriver> driver;     // the AiDriver on the vehicle's object, while it lasts
+    bool following = false;   // carried along its line by its AiDriver
     bool driverSeen = false;  // one was there: when it goes, look again (there may be another)
 
     void captureRest() {
@@ -188,6 +191,7 @@ struct Runtime {
         placedPos.assign(n, Vec3{});
         placedRot.assign(n, Quat{});
         placedAsleepAt.reset();
+        sleptAt.reset();
         // Bullet's forward is up x axle; in our frame (z forward, y up) that makes the axle -x.
         btMatrix3x3 toBody = f.getBasis().transpose();
         btVector3 down = toBody * btVector3(0, -1, 0);
@@ -237,9 +241,13 @@ struct Runtime {
 
         if (!chassis->isActive()) {
             // A vehicle resting asleep stays asleep until it is driven.
-            if (engine == 0) return;
+            if (engine == 0) {
+                sleptAt = owner.transform().changeCount();
+                return;
+            }
             chassis->activate(true);
         }
+        sleptAt.reset();
 
         int wheelCount = vehicle->getNumWheels();
         if (wheelCount == 0) return;
@@ -296,6 +304,15 @@ struct Runtime {
         }
     }
 
+    // Parked asleep since the last step, with no throttle to wake it and not moved by code: its
+    // step has nothing to do.
+    bool restingAsleep() const {
+        if (!sleptAt || !vehicle || !chassis || chassis->isActive() || wheelsChanged()) return false;
+        if (owner.canControl && finiteOr0(owner.throttle) != 0) return false;
+        Rigidbody* body = rb.get();
+        return body && !body->destroyed() && bullet::body(*body) == chassis && *sleptAt == owner.transform().changeCount();
+    }
+
     // Moves the wheel objects to the simulated wheels.
     void placeWheels() {
         if (!vehicle || owner.wheels.size() != slot.size()) return;
@@ -309,6 +326,9 @@ struct Runtime {
         placedAsleepAt.reset();
         Vec3 cp = car.position();
         Quat cr = car.rotation();
+        // Wheels right below an unscaled vehicle take their pose in its frame as their own: no
+        // trip through the world's frame, and a wheel that only turns moves nothing else.
+        const bool ownFrame = approx(car.lossyScale(), Vec3::one(), 1e-6f);
         for (size_t i = 0; i < slot.size(); ++i) {
             Object* w = owner.wheels[i].wheel.get();
             if (slot[i] < 0 || !w || w != builtFor[i]) continue;
@@ -316,8 +336,14 @@ struct Runtime {
             float length = float(wi.m_raycastInfo.m_suspensionLength);
             if (!std::isfinite(length)) length = float(wi.m_suspensionRestLength1);
             Vec3 local = rest[i].position + Vec3(0, float(wi.m_suspensionRestLength1) - length, 0);
-            Quat turn = Quat::axisAngle(Vec3::up(), float(wi.m_steering) * kRadToDeg) *
-                        Quat::axisAngle(Vec3::right(), spin[i]) * rest[i].rotation;
+            Quat turn = Quat::axisAngle(Vec3::right(), spin[i]) * rest[i].rotation;
+            if (wi.m_steering != 0) turn = Quat::axisAngle(Vec3::up(), float(wi.m_steering) * kRadToDeg) * turn;
+            if (ownFrame && w->parent() == &owner.object()) {
+                Transform& wt = w->transform();
+                if (!approx(local, wt.localPosition(), 1e-5f)) wt.setLocalPosition(local);
+                if (!approx(turn, wt.localRotation(), 1e-6f)) wt.setLocalRotation(turn);
+                continue;
+            }
             Vec3 pos = cp + cr * local;
             Quat rot = cr * turn;
             if (approx(pos, placedPos[i], 1e-5f) && approx(rot, placedRot[i], 1e-6f)) continue;
@@ -391,11 +417,31 @@ bool VehicleController::isDriving() const {
     return rb && rb->isActiveAndEnabled() && !rb->isKinematic() && rt_->chassis->isInWorld();
 }
 
-int VehicleController::wheelsOnGround() const { return isDriving() ? rt_->onGround : 0; }
+int VehicleController::wheelsOnGround() const {
+    if (rt_->following && rt_->vehicle && isActiveAndEnabled()) return rt_->vehicle->getNumWheels();
+    return isDriving() ? rt_->onGround : 0;
+}
 
 bool VehicleController::wheelOnGround(int index) const {
-    if (!isDriving() || index < 0 || size_t(index) >= rt_->slot.size() || rt_->slot[index] < 0) return false;
-    return rt_->vehicle->getWheelInfo(rt_->slot[index]).m_raycastInfo.m_isInContact;
+    if (!rt_->vehicle || index < 0 || size_t(index) >= rt_->slot.size() || rt_->slot[index] < 0) return false;
+    if (rt_->following) return isActiveAndEnabled();
+    return isDriving() && rt_->vehicle->getWheelInfo(rt_->slot[index]).m_raycastInfo.m_isInContact;
+}
+
+void VehicleController::setFollowing(bool on) {
+    rt_->following = on;
+    if (!on || !rt_->vehicle) return;
+    // The springs stay as the last step left them; the line steers.
+    for (int i = 0; i < rt_->vehicle->getNumWheels(); ++i) rt_->vehicle->getWheelInfo(i).m_steering = 0;
+}
+
+void VehicleController::rollWheels(float step, float speed) {
+    if (!rt_->vehicle || rt_->slot.size() != wheels.size()) return;
+    for (size_t i = 0; i < rt_->slot.size(); ++i) {
+        if (rt_->slot[i] < 0) continue;
+        rt_->spinRate[i] = speed / std::max(finiteOr0(wheels[i].radius), 0.01f) * kRadToDeg;
+        rt_->spin[i] = wrapAngle360(rt_->spin[i] + rt_->spinRate[i] * step);
+    }
 }
 
 float VehicleController::steerAngle() const {
@@ -477,6 +523,7 @@ void VehicleController::onDisable() {
 }
 
 void VehicleController::fixedUpdate() {
+    if (rt_->restingAsleep()) return;
     if (rt_->ensure()) rt_->drive(clock().fixedDeltaTime());
 }
 

@@ -80,7 +80,8 @@ public:
 
     // On the road: enabled, active, its body in the world and not kinematic.
     bool isDriving() const;
-    // Wheels that touched the ground in the last physics step.
+    // Wheels that touched the ground in the last physics step (all of them while an AiDriver
+    // carries the vehicle along its line).
     int wheelsOnGround() const;
     bool wheelOnGround(int index) const;
     // Current steering of the front wheels in degrees (positive: right).
@@ -106,6 +107,10 @@ private:
     friend const btRaycastVehicle* bullet::raycastVehicle(const VehicleController&);
     // An AiDriver on this object tells its vehicle when it wakes.
     void noteAiDriver(AiDriver& driver);
+    // While its AiDriver carries it along its line (its body kinematic), the vehicle stands on all
+    // its wheels as its springs last held it, and they turn with the speed it is carried at.
+    void setFollowing(bool on);
+    void rollWheels(float step, float speed);
     std::unique_ptr<vehicle_detail::Runtime> rt_;
 };
 
