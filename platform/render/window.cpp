@@ -47,7 +47,11 @@ const osg::Vec4 kHorizon{0.80f, 0.86f, 0.92f, 1};  // ... and under it a gradien
 const osg::Vec4 kZenith{0.32f, 0.52f, 0.82f, 1};
 
 // The sky of a skybox clear: a gradient over the whole viewport, from the haze at the bottom to
-// deep blue at the top, drawn before anything else of the pass and behind everything.
+// deep blue at the top. It lies on the far plane and is drawn after the opaque world with the depth
+// test, so only the pixels the world leaves open are shaded (before anything transparent).
+constexpr int kSkyBin = 9;
+constexpr float kSmallFeaturePixels = 3;  // a world object whose bound spans fewer is not drawn  // after opaque geometry and shadows, before the transparent bin
+
 osg::ref_ptr<osg::Camera> skyBackdrop() {
     osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
     backdrop->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
@@ -55,11 +59,13 @@ osg::ref_ptr<osg::Camera> skyBackdrop() {
     backdrop->setClearMask(0);
     backdrop->setProjectionMatrixAsOrtho2D(0, 1, 0, 1);
     backdrop->setViewMatrix(osg::Matrix::identity());
+    backdrop->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     auto* quad = new osg::Geometry;
     auto* corners = new osg::Vec3Array;
     auto* colours = new osg::Vec4Array;
+    // z = -1 is the far plane of the 2D projection: depth 1, what a cleared pixel holds.
     for (auto [x, y] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 0.55f}, {0.f, 0.55f}, {1.f, 1.f}, {0.f, 1.f}}) {
-        corners->push_back({x, y, 0});
+        corners->push_back({x, y, -1});
         colours->push_back(y < 0.1f ? kHorizon : y < 0.6f ? kSky : kZenith);
     }
     quad->setVertexArray(corners);
@@ -67,14 +73,16 @@ osg::ref_ptr<osg::Camera> skyBackdrop() {
     auto* order = new osg::DrawElementsUShort(GL_TRIANGLES);
     for (unsigned short i : {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}) order->push_back(i);
     quad->addPrimitiveSet(order);
+    quad->setCullingActive(false);
     auto* geode = new osg::Geode;
     geode->addDrawable(quad);
+    geode->setCullingActive(false);
     osg::StateSet* state = geode->getOrCreateStateSet();
     state->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
     state->setMode(GL_FOG, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
-    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-    state->setAttributeAndModes(new osg::Depth(osg::Depth::ALWAYS, 0, 1, false));
-    state->setRenderBinDetails(-100, "RenderBin");
+    state->setMode(GL_STENCIL_TEST, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    state->setAttributeAndModes(new osg::Depth(osg::Depth::LEQUAL, 0, 1, false), osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+    state->setRenderBinDetails(kSkyBin, "RenderBin");
     backdrop->addChild(geode);
     return backdrop;
 }
@@ -421,6 +429,10 @@ Window::Impl::CameraPasses& Window::Impl::passesFor(const Camera& camera) {
         p.scene = new osg::Camera;
         p.scene->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
         p.scene->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+        // The near and far planes cull too (OSG's default culls by the sides only), and what
+        // would cover a few pixels is left out.
+        p.scene->setCullingMode(osg::CullSettings::VIEW_FRUSTUM_CULLING | osg::CullSettings::SMALL_FEATURE_CULLING);
+        p.scene->setSmallFeatureCullingPixelSize(kSmallFeaturePixels);
         p.scene->setClearStencil(0);
         p.sky = skyBackdrop();
         p.scene->addChild(p.sky);

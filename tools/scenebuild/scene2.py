@@ -153,10 +153,10 @@ def world(scene):
     tiles = ground.child("Tiles")
     for model in world_geometry.drawn_meshes():
         if model.startswith("world/tile_"):
-            # The window's shadows fall on the plane y = 0, under the land: it neither casts nor
-            # takes them (each would cost another pass over it).
+            # The land takes the shadows of what stands on it; it casts none (that would cost
+            # another pass over it).
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=False, texture="ground_detail")
+                                                         texture="ground_detail")
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground
@@ -220,7 +220,7 @@ def build():
     sun(scene)
     ground = world(scene)
     vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
-                            fieldOfView=60, farClip=2000)
+                            fieldOfView=60, farClip=1000)
     # No target: it follows whichever vehicle the player drives.
     vehicle_camera.component("VehicleCamera", distance=12, height=5, damping=4, rotationDamping=2.5,
                              lookAtOffset=(0, 1.5, 0))
