@@ -156,7 +156,7 @@ def world(scene):
             # The land takes the shadows of what stands on it; it casts none (that would cost
             # another pass over it).
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         texture="ground_detail")
+                                                         receiveShadows=True, texture="ground_detail")
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground
@@ -220,7 +220,7 @@ def build():
     sun(scene)
     ground = world(scene)
     vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
-                            fieldOfView=60, farClip=1000)
+                            fieldOfView=60, farClip=2000)
     # No target: it follows whichever vehicle the player drives.
     vehicle_camera.component("VehicleCamera", distance=12, height=5, damping=4, rotationDamping=2.5,
                              lookAtOffset=(0, 1.5, 0))
