@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -42,12 +43,17 @@ namespace rr::render {
 using namespace detail;
 
 namespace {
-const osg::Vec4 kSky{0.55f, 0.70f, 0.88f, 1};  // a skybox clear draws plain sky
+const osg::Vec4 kSky{0.55f, 0.70f, 0.88f, 1};  // a skybox clear of an orthographic view is plain sky
 const osg::Vec4 kHorizon{0.80f, 0.86f, 0.92f, 1};  // ... and under it a gradient down to the haze
 const osg::Vec4 kZenith{0.32f, 0.52f, 0.82f, 1};
 
-// The sky of a skybox clear: a gradient over the whole viewport, from the haze at the bottom to
-// deep blue at the top, drawn before anything else of the pass and behind everything.
+// The sky of a skybox clear: a gradient from the haze at the horizon to deep blue at the top of
+// the view, over the part of the viewport above the horizon (below it the clear shows the haze,
+// what the fog fades into). It lies on the far plane and is drawn after the opaque world with the
+// depth test, so only the pixels the world leaves open are shaded (before anything transparent).
+constexpr int kSkyBin = 9;  // after opaque geometry and shadows, before the transparent bin
+constexpr float kSmallFeaturePixels = 3;  // a world object whose bound spans fewer is not drawn
+
 osg::ref_ptr<osg::Camera> skyBackdrop() {
     osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
     backdrop->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
@@ -55,28 +61,60 @@ osg::ref_ptr<osg::Camera> skyBackdrop() {
     backdrop->setClearMask(0);
     backdrop->setProjectionMatrixAsOrtho2D(0, 1, 0, 1);
     backdrop->setViewMatrix(osg::Matrix::identity());
+    backdrop->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     auto* quad = new osg::Geometry;
-    auto* corners = new osg::Vec3Array;
     auto* colours = new osg::Vec4Array;
-    for (auto [x, y] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 0.55f}, {0.f, 0.55f}, {1.f, 1.f}, {0.f, 1.f}}) {
-        corners->push_back({x, y, 0});
-        colours->push_back(y < 0.1f ? kHorizon : y < 0.6f ? kSky : kZenith);
-    }
-    quad->setVertexArray(corners);
+    for (const osg::Vec4& c : {kHorizon, kHorizon, kSky, kSky, kZenith, kZenith}) colours->push_back(c);
+    quad->setVertexArray(new osg::Vec3Array(6));
     quad->setColorArray(colours, osg::Array::BIND_PER_VERTEX);
     auto* order = new osg::DrawElementsUShort(GL_TRIANGLES);
     for (unsigned short i : {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}) order->push_back(i);
     quad->addPrimitiveSet(order);
+    quad->setCullingActive(false);
+    quad->setUseDisplayList(false);
+    quad->setUseVertexBufferObjects(true);
+    quad->setDataVariance(osg::Object::DYNAMIC);
     auto* geode = new osg::Geode;
     geode->addDrawable(quad);
+    geode->setCullingActive(false);
     osg::StateSet* state = geode->getOrCreateStateSet();
     state->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
     state->setMode(GL_FOG, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
-    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-    state->setAttributeAndModes(new osg::Depth(osg::Depth::ALWAYS, 0, 1, false));
-    state->setRenderBinDetails(-100, "RenderBin");
+    state->setMode(GL_STENCIL_TEST, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    state->setAttributeAndModes(new osg::Depth(osg::Depth::LEQUAL, 0, 1, false), osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+    state->setRenderBinDetails(kSkyBin, "RenderBin");
     backdrop->addChild(geode);
     return backdrop;
+}
+
+// Lays the sky over the part of the view above the horizon of a perspective view (OSG's view
+// matrix, vertical field of view in degrees, width over height).
+void placeSky(osg::Camera& backdrop, const osg::Matrixd& view, double fieldOfView, double aspect) {
+    auto* quad = static_cast<osg::Geometry*>(static_cast<osg::Geode*>(backdrop.getChild(0))->getDrawable(0));
+    auto* corners = static_cast<osg::Vec3Array*>(quad->getVertexArray());
+    // The world's up in the eye's frame; a view ray (x tx, y ty, -1) is level where it is
+    // square to it: the horizon's height (0..1 of the viewport) at the left and right edges.
+    osg::Vec3d up(view(1, 0), view(1, 1), view(1, 2));
+    double ty = std::tan(osg::DegreesToRadians(fieldOfView) / 2), tx = ty * aspect;
+    double left = 0, right = 0;
+    if (up.y() > 1e-4) {
+        left = ((up.z() + tx * up.x()) / (ty * up.y()) + 1) / 2;
+        right = ((up.z() - tx * up.x()) / (ty * up.y()) + 1) / 2;
+    }
+    // Upside down or straight up or down: sky over the whole view (the world covers what it hides).
+    auto row = [&](double k) {
+        return std::pair{static_cast<float>(left + (1 - left) * k), static_cast<float>(right + (1 - right) * k)};
+    };
+    auto [l0, r0] = row(0);
+    auto [l1, r1] = row(0.45);
+    (*corners)[0].set(0, l0, -1);  // z = -1 is the far plane of the 2D projection: depth 1
+    (*corners)[1].set(1, r0, -1);
+    (*corners)[2].set(1, r1, -1);
+    (*corners)[3].set(0, l1, -1);
+    (*corners)[4].set(1, std::max(1.f, r0), -1);
+    (*corners)[5].set(0, std::max(1.f, l0), -1);
+    corners->dirty();
+    quad->dirtyBound();
 }
 
 // OSG's messages go to our log.
@@ -421,6 +459,10 @@ Window::Impl::CameraPasses& Window::Impl::passesFor(const Camera& camera) {
         p.scene = new osg::Camera;
         p.scene->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
         p.scene->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+        // The near and far planes cull too (OSG's default culls by the sides only), and what
+        // would cover a few pixels is left out.
+        p.scene->setCullingMode(osg::CullSettings::VIEW_FRUSTUM_CULLING | osg::CullSettings::SMALL_FEATURE_CULLING);
+        p.scene->setSmallFeatureCullingPixelSize(kSmallFeaturePixels);
         p.scene->setClearStencil(0);
         p.sky = skyBackdrop();
         p.scene->addChild(p.sky);
@@ -462,11 +504,14 @@ void Window::Impl::configure(osg::Camera& pass, const Camera& c, Vec2 screen, os
         pass.getStateSet()->setMode(GL_FOG, osg::StateAttribute::OFF);
     }
     if (pass.getNumChildren() > 0)
-        if (auto* sky = dynamic_cast<osg::Camera*>(pass.getChild(0))) sky->setNodeMask(open ? ~0u : 0u);
+        if (auto* sky = dynamic_cast<osg::Camera*>(pass.getChild(0))) {
+            sky->setNodeMask(open ? ~0u : 0u);
+            if (open) placeSky(*sky, pass.getViewMatrix(), std::clamp(c.fieldOfView, 0.1f, 179.f), aspect);
+        }
     switch (c.clearMode) {
         case ClearMode::Skybox:
             pass.setClearMask(GL_COLOR_BUFFER_BIT | depth);
-            pass.setClearColor(kSky);
+            pass.setClearColor(open ? kHorizon : kSky);
             break;
         case ClearMode::SolidColor:
             pass.setClearMask(GL_COLOR_BUFFER_BIT | depth);

@@ -282,6 +282,32 @@ TEST_F(RenderTest, ShadowModeDarkensTheGroundBesideACaster) {
     EXPECT_NEAR(off.shadow.r, none.shadow.r, 0.02f) << "the option switched off: no shadow";
 }
 
+TEST_F(RenderTest, AShadowFallsOnTheRaisedGroundUnderItsCaster) {
+    // A terrace 3 m high under a box 1.5 m above it: the shadow lies on the terrace's top, not on
+    // the plane y = 0 under it.
+    rr::Camera* cam = mainCamera({0, 12, -14});
+    cam->transform().lookAt(Vec3{0, 3, 0});
+    rr::Light* light = sun({50, 90, 0});
+    light->shadows = rr::ShadowMode::Hard;
+    rr::Object* ground = world.createObject("Ground");
+    ground->transform().setLocalScale({4, 1, 4});
+    auto* plane = ground->addComponent<rr::MeshRenderer>();
+    plane->primitive = rr::Primitive::Plane;
+    plane->setOwnColor(Color{0.8f, 0.8f, 0.8f, 1});
+    rr::MeshRenderer* terrace = box({0, 1.5f, 0}, Color{0.8f, 0.8f, 0.8f, 1}, "Terrace");
+    terrace->object().transform().setLocalScale({8, 3, 8});
+    terrace->castShadows = false;
+    box({0, 5, 0}, Color{0.2f, 0.4f, 0.9f, 1}, "Caster");
+    Vec3 dir = light->transform().forward();
+    Vec3 shadow = Vec3{0, 5, 0} + dir * (2 / -dir.y);  // on the terrace's top, y = 3
+    ASSERT_GT(shadow.x, 1);
+    ASSERT_LT(shadow.x, 3);
+    rr::render::Image image = frame();
+    Color under = at(image, pixelOf(*cam, shadow)), beside = at(image, pixelOf(*cam, {-2.5f, 3, 0}));
+    EXPECT_LT(under.r, beside.r - 0.15f) << under.r << " " << beside.r;
+    EXPECT_NEAR(at(image, pixelOf(*cam, {-2.5f, 3, 2})).r, beside.r, 0.03f) << "the rest of the top stays lit";
+}
+
 TEST_F(RenderTest, ParticlesShowWhilePlayingAndGoWhenCleared) {
     rr::Camera* cam = mainCamera();
     rr::Object* o = world.createObject("Smoke");

@@ -153,10 +153,10 @@ def world(scene):
     tiles = ground.child("Tiles")
     for model in world_geometry.drawn_meshes():
         if model.startswith("world/tile_"):
-            # The window's shadows fall on the plane y = 0, under the land: it neither casts nor
-            # takes them (each would cost another pass over it).
+            # The land takes the shadows of what stands on it; it casts none (that would cost
+            # another pass over it).
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=False, texture="ground_detail")
+                                                         receiveShadows=True, texture="ground_detail")
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground

@@ -93,7 +93,9 @@ osg::Texture2D* TextureLibrary::get(const std::string& name) {
     if (isModelName(name) && std::filesystem::is_regular_file(file, error)) {
         if (osg::ref_ptr<osg::Image> image = osgDB::readImageFile(file.string())) {
             texture = new osg::Texture2D(image);
-            texture->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_LINEAR);
+            // A surface's grain is noise: the nearest texel of the nearest level reads the same as
+            // a blend of eight, at a third of a software renderer's cost over the whole ground.
+            texture->setFilter(osg::Texture::MIN_FILTER, repeat_ ? osg::Texture::NEAREST_MIPMAP_NEAREST : osg::Texture::LINEAR_MIPMAP_LINEAR);
             texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
             auto wrap = repeat_ ? osg::Texture::REPEAT : osg::Texture::CLAMP_TO_EDGE;
             texture->setWrap(osg::Texture::WRAP_S, wrap);

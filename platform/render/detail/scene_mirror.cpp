@@ -12,13 +12,20 @@
 #include <osg/Point>
 #include <osg/PolygonOffset>
 #include <osg/Program>
+#include <osg/KdTree>
 #include <osg/Stencil>
+#include <osgUtil/CullVisitor>
+#include <osgUtil/IntersectionVisitor>
+#include <osgUtil/LineSegmentIntersector>
+#include <osgUtil/RenderStage>
 
+#include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/particle_system.h"
 #include "platform/graphics/text_label.h"
 #include "platform/packages/system/app_control.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/detail/space.h"
 
 namespace rr::render::detail {
@@ -26,6 +33,27 @@ namespace rr::render::detail {
 namespace {
 constexpr int kMaxLights = 8;  // what fixed-function lighting has
 constexpr int kShadowBin = 5;  // after opaque geometry, before transparent
+// Shadows are cast by what the physics moves (vehicles, machines) near the viewer and by the
+// still props nearer still; beyond, a shadow is a few pixels that cost a pass over its caster.
+constexpr float kMovingCasterReach = 200;
+constexpr float kStillCasterReach = 60;
+constexpr float kShadowLift = 0.02f;     // above the ground it falls on (with a polygon offset)
+constexpr float kGroundStep = 0.4f;      // how far a caster moves before its ground is found again
+
+// The opaque world is drawn nearest first, so that what lies behind fails the depth test before
+// it is shaded (OSG sorts by state by default).
+struct NearestFirst : osg::NodeCallback {
+    void operator()(osg::Node* node, osg::NodeVisitor* nv) override {
+        if (auto* cv = nv->asCullVisitor()) cv->getCurrentRenderStage()->setSortMode(osgUtil::RenderBin::SORT_FRONT_TO_BACK);
+        traverse(node, nv);
+    }
+};
+
+bool movedByPhysics(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p->getComponent<Rigidbody>()) return true;
+    return false;
+}
 
 osg::Vec4 vec4(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -64,6 +92,7 @@ osg::ref_ptr<osg::Program> blackProgram() {
 unsigned layerMask(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 1u; }
 
 SceneMirror::SceneMirror(ShapeLibrary& shapes) : shapes_(shapes), root_(new osg::Group) {
+    root_->setCullCallback(new NearestFirst);
     osg::StateSet* s = root_->getOrCreateStateSet();
     s->setMode(GL_LIGHTING, osg::StateAttribute::ON);
     s->setMode(GL_NORMALIZE, osg::StateAttribute::ON);
@@ -86,8 +115,8 @@ SceneMirror::SceneMirror(ShapeLibrary& shapes) : shapes_(shapes), root_(new osg:
     fallbackLight_->setNodeMask(0);
     root_->addChild(fallbackLight_);
 
-    // Planar shadows: dark copies of the casters pressed onto the ground plane, drawn only over
-    // receivers (stencil 1) and once per pixel (the stencil goes up to 2).
+    // Planar shadows: dark copies of the casters pressed along the light onto the ground under
+    // each, drawn only over receivers (stencil 1) and once per pixel (the stencil goes up to 2).
     shadowState_ = new osg::StateSet;
     shadowState_->setAttributeAndModes(blackProgram());
     shadowState_->addUniform(new osg::Uniform("alpha", 0.5f));
@@ -207,7 +236,22 @@ void SceneMirror::update(World& world) {
     fallbackLight_->setNodeMask(number == 0 ? ~0u : 0u);
     updateShadows();
 
+    viewer_ = osg::Vec3(0, -1e30f, 0);
+    for (Camera* c : Camera::allEnabledInDepthOrder(world))
+        if (!c->orthographic) {
+            viewer_ = toOsg(c->transform().position());
+            break;
+        }
+    casters_.clear();
+    grounds_.clear();
     for (MeshRenderer* m : meshes) updateMesh(*m);
+    // Every receiver is placed before a shadow looks for the ground under it; when the ground
+    // changed (a part of the world came or went), every shadow looks again.
+    if (grounds_.size() != groundsSeen_) {
+        groundsSeen_ = grounds_.size();
+        for (auto& [renderer, entry] : meshes_) entry.groundFrom.y() = -1e30f;
+    }
+    for (auto& [entry, casts] : casters_) updateCaster(*entry, casts);
 
     sweep(meshes_);
     sweep(lightNodes_);
@@ -234,10 +278,66 @@ void SceneMirror::updateShadows() {
         }
         float alpha = shadowLight_->shadows == ShadowMode::Hard ? 0.55f : 0.32f;
         shadowState_->getUniform("alpha")->set(alpha * std::clamp(shadowLight_->intensity, 0.f, 1.f));
-        // Rows of the projection along the light onto y = 0 (a hair above it).
-        osg::Matrixd project(1, 0, 0, 0, -dir.x() / dir.y(), 0, -dir.z() / dir.y(), 0, 0, 0, 1, 0, 0, 0.005, 0, 1);
-        shadowProject_ = project;
+        shadowDir_ = dir;
     }
+}
+
+float SceneMirror::groundUnder(const MeshEntry& caster, osg::Vec3 from) {
+    // The highest still receiver under the caster's foot: a ray straight down through those
+    // whose bounds it passes.
+    constexpr float kDepth = 500;
+    float best = -1e30f;
+    for (MeshEntry* g : grounds_) {
+        if (g == &caster) continue;
+        const osg::BoundingSphere& b = g->node->getBound();
+        if (!b.valid()) continue;
+        float dx = b.center().x() - from.x(), dz = b.center().z() - from.z();
+        if (dx * dx + dz * dz > b.radius() * b.radius() || b.center().y() - b.radius() > from.y()) continue;
+        if (b.center().y() + b.radius() < best) continue;
+        if (!g->geometry->getShape()) {
+            osg::ref_ptr<osg::KdTreeBuilder> build = new osg::KdTreeBuilder;
+            g->geometry->accept(*build);
+        }
+        osg::ref_ptr<osgUtil::LineSegmentIntersector> ray =
+            new osgUtil::LineSegmentIntersector(from, from - osg::Vec3(0, kDepth, 0));
+        osgUtil::IntersectionVisitor visit(ray.get());
+        g->node->accept(visit);
+        if (ray->containsIntersections()) best = std::max(best, static_cast<float>(ray->getFirstIntersection().getWorldIntersectPoint().y()));
+    }
+    return best;
+}
+
+void SceneMirror::updateCaster(MeshEntry& e, bool castsHere) {
+    bool casts = castsHere;
+    if (casts) {
+        float reach = e.moving ? kMovingCasterReach : kStillCasterReach;
+        casts = (e.centre - viewer_).length() - e.reach < reach;
+    }
+    if (casts) {
+        osg::Vec3 from(e.centre.x(), e.bottom + 0.05f, e.centre.z());
+        osg::Vec3 moved = from - e.groundFrom;
+        if (moved.x() * moved.x() + moved.z() * moved.z() > kGroundStep * kGroundStep || std::fabs(moved.y()) > kGroundStep) {
+            e.ground = groundUnder(e, from);
+            e.groundFrom = from;
+        }
+        // What lies flat on the ground (the ground itself) casts nothing, nor what has none under it.
+        casts = e.top - e.ground > 0.05f;
+    }
+    if (casts && !e.shadow) {
+        e.shadow = new osg::MatrixTransform;
+        e.shadow->setStateSet(shadowState_);
+        e.shadow->addChild(e.geometry);
+        root_->addChild(e.shadow);
+    }
+    if (!e.shadow) return;
+    e.shadow->setNodeMask(casts ? e.node->getNodeMask() : 0u);
+    if (!casts) return;
+    // Along the light onto the plane y = ground (a hair above it).
+    const osg::Vec3& d = shadowDir_;
+    double g = e.ground + kShadowLift;
+    double sx = -d.x() / d.y(), sz = -d.z() / d.y();
+    osg::Matrixd project(1, 0, 0, 0, sx, 0, sz, 0, 0, 0, 1, 0, -g * sx, g, -g * sz, 1);
+    e.shadow->setMatrix(e.node->getMatrix() * project);
 }
 
 void SceneMirror::updateLight(Light& l, int number) {
@@ -290,6 +390,7 @@ void SceneMirror::updateMesh(MeshRenderer& r) {
         e.material->setSpecular(osg::Material::FRONT_AND_BACK, {0.15f, 0.15f, 0.15f, 1});
         e.material->setShininess(osg::Material::FRONT_AND_BACK, 24);
         e.state->setAttributeAndModes(e.material);
+        e.moving = movedByPhysics(r.object());
     }
     bool shown = place(e, r.transform());
     unsigned mask = shown ? layerMask(r.object().layer()) : 0u;
@@ -365,24 +466,19 @@ void SceneMirror::updateMesh(MeshRenderer& r) {
         }
     }
 
+    if (e.receiver && !e.moving && e.geometry) grounds_.push_back(&e);
     if (shadowsOn_ && e.geometry && e.topChange != e.change) {
         e.topChange = e.change;
+        osg::BoundingBox world;
         const osg::BoundingBox& b = e.geometry->getBoundingBox();
-        e.top = -1e30f;
-        for (unsigned i = 0; i < 8; ++i) e.top = std::max(e.top, static_cast<float>((b.corner(i) * e.node->getMatrix()).y()));
+        for (unsigned i = 0; i < 8; ++i) world.expandBy(b.corner(i) * e.node->getMatrix());
+        e.top = world.yMax();
+        e.bottom = world.yMin();
+        e.centre = world.center();
+        e.reach = world.radius();
     }
-    // What lies flat on the ground (the ground itself) casts nothing.
-    bool casts = shadowsOn_ && r.castShadows && m.color.a >= 0.5f && e.geometry && e.top > 0.05f;
-    if (casts && !e.shadow) {
-        e.shadow = new osg::MatrixTransform;
-        e.shadow->setStateSet(shadowState_);
-        e.shadow->addChild(e.geometry);
-        root_->addChild(e.shadow);
-    }
-    if (e.shadow) {
-        e.shadow->setNodeMask(casts ? mask : 0u);
-        if (casts) e.shadow->setMatrix(e.node->getMatrix() * shadowProject_);
-    }
+    bool casts = shadowsOn_ && r.castShadows && m.color.a >= 0.5f && e.geometry;
+    if (casts || e.shadow) casters_.emplace_back(&e, casts);
 }
 
 void SceneMirror::updateParticles(ParticleSystem& p, float delta) {

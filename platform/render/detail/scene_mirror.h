@@ -70,8 +70,14 @@ private:
         std::string texture;   // the material's main texture shown
         int cull = -1;         // 0 none, 1 back, 2 front
         bool receiver = true;
-        float top = 0;         // highest world y of its bounding box, for shadows
+        bool moving = false;   // part of a body the physics moves (a vehicle, a machine)
+        float top = 0, bottom = 0;  // highest and lowest world y of its bounding box, for shadows
+        osg::Vec3 centre;      // of its world bounding box
+        float reach = 0;       // half the diagonal of that box
         unsigned long long topChange = ~0ull;
+        // The ground under it: the height its shadow is pressed onto, and where it was found.
+        float ground = 0;
+        osg::Vec3 groundFrom{0, -1e30f, 0};
     };
     struct LightEntry : Tracked {
         osg::ref_ptr<osg::LightSource> source;
@@ -106,13 +112,17 @@ private:
     void updateParticles(ParticleSystem& p, float delta);
     void updateLabel(TextLabel& l);
     void updateShadows();
+    void updateCaster(MeshEntry& e, bool castsHere);
+    float groundUnder(const MeshEntry& caster, osg::Vec3 from);
 
     ShapeLibrary& shapes_;
     osg::ref_ptr<osg::Group> root_;
     osg::ref_ptr<osg::LightSource> fallbackLight_;
     osg::ref_ptr<osg::StateSet> shadowState_;
     osg::ref_ptr<osg::StateSet> particleState_;
-    osg::Matrixd shadowProject_;
+    osg::Vec3 shadowDir_;    // the shadow light's direction (OSG's frame)
+    osg::Vec3 viewer_;       // where the first perspective camera is: shadows are cast near it
+    float shadowAlpha_ = 0;
     unsigned stamp_ = 0;
     int lightsInUse_ = 0;
     bool shadowsOn_ = false;
@@ -120,6 +130,9 @@ private:
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshesSeen_;  // kept between frames for their capacity
     std::vector<Object*> walk_;
+    std::vector<MeshEntry*> grounds_;        // receivers that stand still: what shadows fall on
+    std::vector<std::pair<MeshEntry*, bool>> casters_;  // and whether each casts this frame
+    size_t groundsSeen_ = 0;
 
     std::unordered_map<const MeshRenderer*, MeshEntry> meshes_;
     std::unordered_map<const Light*, LightEntry> lightNodes_;
