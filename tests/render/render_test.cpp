@@ -198,6 +198,27 @@ TEST_F(RenderTest, AMaterialsTextureLiesOnTheMeshByItsCoordinates) {
     EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
 }
 
+// A model's own material (its .mtl) brings the colour and texture, with no renderer material
+// naming them; a texture that is not there is logged by its file and the model drawn plain.
+TEST_F(RenderTest, AModelsMaterialLibraryGivesItsColourAndTexture) {
+    rr::Camera* cam = mainCamera();
+    rr::MeshRenderer* r = box({0, 0, 0}, Color{1, 1, 1, 1}, "Tile");
+    r->primitive = rr::Primitive::Mesh;
+    r->meshName = "tile_mtl";
+    r->material().shader = "Unlit/Color";
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0, 0, 0, 1}), 0.15f);
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+
+    testing::internal::CaptureStderr();
+    r->meshName = "tile_lost";
+    image = frame();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("nowhere.png"), std::string::npos) << log;
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+}
+
 TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {
     rr::Camera* cam = mainCamera();
     sun();

@@ -154,9 +154,9 @@ def world(scene):
     for model in world_geometry.drawn_meshes():
         if model.startswith("world/tile_"):
             # The window's shadows fall on the plane y = 0, under the land: it neither casts nor
-            # takes them (each would cost another pass over it).
+            # takes them (each would cost another pass over it). Its textures come with its model.
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=False, texture="ground_detail")
+                                                         receiveShadows=False)
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground

@@ -367,7 +367,7 @@ void SceneMirror::updateMesh(MeshRenderer& r) {
 
     if (shadowsOn_ && e.geometry && e.topChange != e.change) {
         e.topChange = e.change;
-        const osg::BoundingBox& b = e.geometry->getBoundingBox();
+        const osg::BoundingBox b = ShapeLibrary::bounds(*e.geometry);
         e.top = -1e30f;
         for (unsigned i = 0; i < 8; ++i) e.top = std::max(e.top, static_cast<float>((b.corner(i) * e.node->getMatrix()).y()));
     }

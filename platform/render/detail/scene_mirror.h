@@ -61,7 +61,7 @@ private:
         osg::ref_ptr<osg::StateSet> state;
         osg::ref_ptr<osg::Material> material;
         osg::ref_ptr<osg::MatrixTransform> shadow;
-        osg::Geometry* geometry = nullptr;
+        osg::Node* geometry = nullptr;  // the shape, shared with every renderer of it
         Primitive primitive = Primitive::Box;
         std::string meshName;
         Color color{-1, -1, -1, -1};

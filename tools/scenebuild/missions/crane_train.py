@@ -53,18 +53,26 @@ def _model(name):
     return None
 
 
-def _part(parent, name, position, size, colour, *, model=None, collider=True, model_turn=None, **options):
+def _part(parent, name, position, size, colour, *, model=None, collider=True, model_turn=None, drawn=True,
+          **options):
     """A box of `size`, or the model when its file exists (in its own metres, unscaled, turned by
-    `model_turn` where its forward is not the part's)."""
+    `model_turn` where its forward is not the part's); `drawn` False: the box only collides."""
     mesh = _model(model) if model else None
     o = parent.child(name, position=position, rotation=model_turn if mesh else None, scale=None if mesh else size,
                      **options)
     if mesh:
         o.component("MeshRenderer", meshName=mesh, color=colour)
-    else:
+    elif drawn:
         o.component("MeshRenderer", primitive="box", color=colour)
     if collider:
         o.component("BoxCollider", size=(1, 1, 1) if not mesh else size)
+    return o
+
+
+def _drawn(parent, name, position, model, colour, rotation=None):
+    """A part drawn by a model (its origin at `position`), colliding with nothing."""
+    o = parent.child(name, position=position, rotation=rotation)
+    o.component("MeshRenderer", meshName=model, color=colour)
     return o
 
 
@@ -117,26 +125,33 @@ def tower_crane(parent):
     crane = parent.child("Tower Crane", position=where("Depot Crane").position, rotation=(-90, 0, -90),
                          active=False)
     crane.component("Rigidbody", mass=8000, isKinematic=True)
-    # Drawn with boxes: the crane's part models are 40 m high with the jib slewing about y, which
-    # this crane's frame (jib pivot turning about x, a 17 m mast) does not fit yet.
+    # The parts collide as boxes and are drawn by the crane's models, which are modelled in the
+    # upright frame (y up, the jib along +z): under the slewing unit, whose x axis points up, a
+    # "Jib Frame" turned back by (0, 0, -90) carries them, so the swing slews them about y.
     upright = crane.child("Upright", rotation=(0, 90, 90))
-    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL)
-    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW)
+    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL, drawn=False)
+    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW, drawn=False)
+    _drawn(upright, "Base Model", (0, 0, 0), "crane/base", STEEL)
+    _drawn(upright, "Mast Model", (0, 1, 0), "crane/mast", YELLOW)
     # The jib pivot: its own x axis points up, so the swing turns it about x; the jib runs along z.
     slewing = upright.child("Slewing Unit", position=(0, SLEW_HEIGHT, 0), rotation=(0, 0, 90))
-    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW)
-    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL)
-    _part(slewing, "Trolley", (-TROLLEY_DROP, 0, CRANE_REACH), (0.5, 1, 1.2), DARK,
-          collider=False)
+    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW, drawn=False)
+    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL, drawn=False)
+    jib = _drawn(slewing, "Jib Frame", (0, 0, 0), "crane/jib", YELLOW, rotation=(0, 0, -90))
+    _drawn(jib, "Counterweight Model", (0, 1.2, -5), "crane/counterweight", STEEL)
+    # The rope's anchor under the jib; its model runs on the chords, 0.6 m above the anchor.
+    trolley = slewing.child("Trolley", position=(-TROLLEY_DROP, 0, CRANE_REACH))
+    _drawn(trolley, "Trolley Model", (TROLLEY_DROP, 0, 0), "crane/trolley", DARK, rotation=(0, 0, -90))
     hook = upright.child("Hook", position=(0, SLEW_HEIGHT - TROLLEY_DROP - 3, CRANE_REACH))
     hook.component("Rigidbody", mass=400, drag=0.6, angularDrag=4, centerOfMass=(0, 0, 0))
-    _part(hook, "Hook Block", (0, 0, 0), (0.8, 0.8, 0.8), DARK, collider=False)
+    _drawn(hook, "Hook Block", (0, 0.5, 0), "crane/hook", DARK)   # its top where the rope meets it
     hook.component("BoxCollider", size=(0.8, 0.8, 0.8))
     # The volume that meets loads and drop places: the hook and the tanker hanging under it.
     trigger = hook.child("Hook Trigger")
     trigger.component("BoxCollider", isTrigger=True, center=(0, -1.7, 0), size=(3, 4.2, 3))
     hanging = hook.child("Hanging Tanker", position=(0, -HANGING_DEPTH, 0), active=False)
-    _part(hanging, "Tank", (0, 0, 0), (7, 2.4, 2.4), TANKER, collider=False)
+    _part(hanging, "Tank", (0, -1.15, 0), (7, 2.4, 2.4), TANKER, collider=False, model="truck/tank",
+          model_turn=(0, 90, 0))
     hanging.component("BoxCollider", size=(7, 2.4, 2.4))
     cable = upright.child("Crane Cable")
     cable.component("MeshRenderer", primitive="box", color=DARK)
