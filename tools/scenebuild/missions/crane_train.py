@@ -76,6 +76,17 @@ def _drawn(parent, name, position, model, colour, rotation=None):
     return o
 
 
+def _tank_load(parent, name, position, size, **options):
+    """A tanker load: the box of `size` (7 m along x, or along z) collides, the tank's model is
+    drawn in it, its scale undone (scales multiply axis by axis) so the model keeps its metres."""
+    o = _part(parent, name, position, size, TANKER, drawn=False, **options)
+    w, h, d = size
+    o.child("Tank Model", position=(0, -0.5, 0), rotation=(0, 90, 0) if w > d else None,
+            scale=(1 / w, 1 / h, 1 / d)).component(
+        "MeshRenderer", meshName="truck/tank", color=TANKER)
+    return o
+
+
 def _on_circle(centre, degrees, radius=CRANE_REACH):
     """A point at `radius` from the crane's mast, `degrees` turned from +z towards +x."""
     a = math.radians(degrees)
@@ -358,7 +369,7 @@ def _crane(world):
                               scale=(50, ground + 1, 50))
     yard.component("MeshRenderer", primitive="box", color=rgb(0.42, 0.42, 0.44)).component("BoxCollider")
     lx, lz = _on_circle(depot, -30)
-    waiting = _part(level3, "Waiting Tanker", (lx, ground + 1.2, lz), (7, 2.4, 2.4), TANKER)
+    waiting = _tank_load(level3, "Waiting Tanker", (lx, ground + 1.2, lz), (7, 2.4, 2.4))
     waiting.tag = "Enter"
     bay = where("Crane Trailer Bay").position
     bay_angle = math.degrees(math.atan2(bay[0] - depot[0], bay[2] - depot[2]))
@@ -370,7 +381,7 @@ def _crane(world):
     _prop(marker, "Ring", (0, 4, 0), (3, 0.1, 3), rgb(0.2, 0.9, 0.3, 0.5))
     drop = _part(marker, "Trailer Drop", (0, 1.35, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     drop.tag = "Drop"
-    placed = _part(trailer, "Placed Tanker", (0, 2.5, 0), (2.4, 2.4, 7), TANKER, collider=False, active=False)
+    placed = _tank_load(trailer, "Placed Tanker", (0, 2.5, 0), (2.4, 2.4, 7), collider=False, active=False)
     arrow = _prop(level3, "Load Arrow", (lx, ground + 8, lz), (0.8, 2, 0.8), GREEN)
     cam3 = level3.child("Crane Camera", position=(depot[0] - 25, ground + 30, depot[2] - 15), rotation=(38, 40, 0))
     cam3.component("Camera", depth=1, fieldOfView=60, farClip=2000)
@@ -381,11 +392,11 @@ def _crane(world):
     level7 = world.levels[7]
     top = TERRACE
 
-    def on_terrace(name, degrees, size, colour, **options):
+    def on_terrace(name, degrees, size, **options):
         x, z = _on_circle(terrace_crane, degrees)
-        return _part(level7, name, (x, top + size[1] / 2, z), size, colour, **options)
+        return _tank_load(level7, name, (x, top + size[1] / 2, z), size, **options)
 
-    load1 = on_terrace("Terrace Tanker 1", -40, (7, 2.4, 2.4), TANKER)
+    load1 = on_terrace("Terrace Tanker 1", -40, (7, 2.4, 2.4))
     load1.tag = "Enter"
     x1, z1 = _on_circle(terrace_crane, 20)
     truck1 = level7.child("Terrace Truck 1", position=(x1, top, z1), rotation=(0, 20, 0))
@@ -398,10 +409,10 @@ def _crane(world):
     drop_marker1 = truck1.child("Truck 1 Drop Marker", active=False)
     pad1 = _part(drop_marker1, "Truck 1 Drop", (0, 1.55, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     pad1.tag = "Drop"
-    placed1 = _part(truck1, "Truck 1 Tanker", (0, 2.7, 0), (2.4, 2.4, 7), TANKER, collider=False, active=False)
+    placed1 = _tank_load(truck1, "Truck 1 Tanker", (0, 2.7, 0), (2.4, 2.4, 7), collider=False, active=False)
     stand2 = level7.child("Second Load Stand", active=False)
     x2, z2 = _on_circle(terrace_crane, -70)
-    load2 = _part(stand2, "Terrace Tanker 2", (x2, top + 1.2, z2), (7, 2.4, 2.4), TANKER)
+    load2 = _tank_load(stand2, "Terrace Tanker 2", (x2, top + 1.2, z2), (7, 2.4, 2.4))
     load2.tag = "Enter1"
     bay = where("Terrace Truck Bay").position
     parked = level7.child("Parked Truck 2", position=bay)
@@ -413,7 +424,7 @@ def _crane(world):
     import scene2  # the road-vehicle builder of the mission world
     truck2 = scene2.road_vehicle(level7, "Loaded Truck", bay, 0, (2.6, 3.2, 9), rgb(0.9, 0.9, 0.92),
                                  mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18)
-    placed2 = _part(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), TANKER, collider=False)
+    placed2 = _tank_load(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), collider=False)
     signs = _prop(level7, "Drive Stage Sign", (bay[0] - 8, top + 3, bay[2]), (2, 1, 0.2), GREEN, active=False)
     fuel_stop, point7, pointer, return_stop = _drive_stage(world, level7, truck2)
     cam7 = level7.child("Crane Camera 7", position=(terrace_crane[0] - 25, top + 40, terrace_crane[2] - 20),
