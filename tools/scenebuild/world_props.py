@@ -358,6 +358,7 @@ def _parked_helicopter(mesh, prop, at, drawn):
         base = len(mesh.positions)
         mesh.extend(part)
         for v in range(base, len(mesh.positions)):
+            mesh.colours[v] = (1.0, 1.0, 1.0)   # the palette materials give the colours
             x, y, z = mesh.positions[v]
             mesh.positions[v] = at.p(x + offset[0], y + offset[1], z + offset[2])
             nx, ny, nz = mesh.normals[v]
