@@ -19,6 +19,7 @@ GRASS = (0.36, 0.52, 0.28)
 GRASS_DRY = (0.52, 0.56, 0.32)
 ROCK = (0.50, 0.46, 0.42)
 SAND = (0.80, 0.74, 0.56)
+QUARRY_SAND = (0.72, 0.62, 0.46)
 CONCRETE = (0.62, 0.62, 0.60)
 ASPHALT = (0.20, 0.20, 0.22)
 MARKING = (0.93, 0.93, 0.90)
@@ -279,6 +280,13 @@ def _ground_colour(x, y, z, flatness):
     return tuple(g + (d - g) * wobble * 0.5 for g, d in zip(GRASS, GRASS_DRY)), "grass"
 
 
+def _quarry_colour(x, y, z, flatness):
+    """The quarry's (colour, material): sand on its benches and floor, rock on its faces."""
+    if y >= wm.band_height(z) - 0.5:
+        return _ground_colour(x, y, z, flatness)
+    return (QUARRY_SAND, "sand") if flatness >= 0.9 else (ROCK, "plain")
+
+
 def _plain_cells():
     """The plain outside the modelled patches as large quads; exact, since the plain's height
     changes only with z, evenly inside each band."""
@@ -311,8 +319,7 @@ def ground_mesh(drawn):
     step = wm.GRID_STEP if drawn else wm.COLLIDER_GRID_STEP
     mesh.extend(_grid(wm.HILL_PATCH, wm.hill_height, _ground_colour, step))
     mesh.extend(_grid(wm.QUARRY_PATCH, wm.quarry_height,
-                      lambda x, y, z, f: (ROCK, "plain") if y < wm.band_height(z) - 0.5 else _ground_colour(x, y, z, f),
-                      step))
+                      lambda x, y, z, f: _quarry_colour(x, y, z, f), step))
     if drawn:
         # the quay wall down to the sea floor
         mesh.material = "concrete"
