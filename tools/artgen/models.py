@@ -8,6 +8,7 @@ from tools/scenebuild/world_geometry.py's Mesh. Parts that move are models of th
 import math
 
 from world_geometry import Mesh
+from world_props import SIGNS
 
 # ---- the palette ----
 WHITE = (0.92, 0.92, 0.90)
@@ -80,6 +81,21 @@ class Model:
         m.face([b[3], top_back[1], b[2]], colour)
         return self
 
+    def sign(self, centre, normal, width, height, name):
+        """A company sign, the name's row of the signs texture, facing out along `normal` (x, z)."""
+        nx, nz = normal
+        rx, rz = -nz, nx   # the right hand of whoever reads it
+        cx, cy, cz = centre
+
+        def at(s, t):
+            return (cx + rx * s * width / 2, cy + t * height / 2, cz + rz * s * width / 2)
+        row = SIGNS.index(name)
+        v0, v1 = 1 - (row + 1) / len(SIGNS), 1 - row / len(SIGNS)
+        with self.mesh.using("signs"):
+            self.mesh.face([at(-1, -1), at(-1, 1), at(1, 1), at(1, -1)], (1.0, 1.0, 1.0),
+                           [(0, v0), (0, v1), (1, v1), (1, v0)])
+        return self
+
     def _add(self, part, centre, axis):
         def turn(v):
             x, y, z = v
@@ -125,10 +141,13 @@ def truck_tank(m):
     m.cylinder((0, 2.35, 1.6), 0.35, 0.25, STEEL).cylinder((0, 2.35, -1.6), 0.35, 0.25, STEEL)  # hatches
     m.box((0, 1.15, 3.21), (1.4, 0.35, 0.02), RED)              # the company band
     m.box((0, 0.1, 0), (1.0, 0.2, 6.0), DARK)                   # cradle
-    # the rear: a hazard plate in the company's colours, seen by whoever follows
+    for side in (-1, 1):                                        # the company's name along it
+        m.sign((side * 1.17, 1.3, 0), (side, 0), 4.0, 0.5, "NORVA OIL")
+    # the rear: a hazard plate in the company's colours, seen by whoever follows, and the name
     m.box((0, 1.15, -3.22), (1.7, 1.5, 0.04), ORANGE)
-    for y in (0.75, 1.15, 1.55):
+    for y in (0.65, 1.65):
         m.box((0, y, -3.25), (1.7, 0.12, 0.02), WHITE)
+    m.sign((0, 1.15, -3.255), (0, -1), 1.7, 0.2125, "NORVA OIL")
 
 
 def truck_tanker(m):
@@ -499,11 +518,14 @@ _MATERIAL_OF = {colour: name for name, colour in PALETTE.items()}
 
 
 def build(name):
-    """The model's mesh, each vertex in the material of its palette colour."""
+    """The model's mesh, each vertex in the material of its palette colour unless it was given
+    one (a sign)."""
     m = Model()
     MODELS[name](m)
-    unnamed = {c for c in m.mesh.colours if c not in _MATERIAL_OF}
+    painted = [k for k, material in enumerate(m.mesh.materials) if material == "plain"]   # no material of its own
+    unnamed = {m.mesh.colours[k] for k in painted if m.mesh.colours[k] not in _MATERIAL_OF}
     if unnamed:
         raise ValueError(f"model {name}: colours {sorted(unnamed)} are not in the palette")
-    m.mesh.materials = [_MATERIAL_OF[c] for c in m.mesh.colours]
+    for k in painted:
+        m.mesh.materials[k] = _MATERIAL_OF[m.mesh.colours[k]]
     return m.mesh
