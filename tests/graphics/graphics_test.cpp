@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include <filesystem>
 
@@ -378,6 +379,37 @@ TEST(ObjMeshes, MaterialsColourAndTextureTheirFaces) {
         EXPECT_NE(log.find(c.warning), std::string::npos) << log;
     }
     std::filesystem::remove_all(dir);
+}
+
+// Every generated model reads without a warning: its materials are in the library and their
+// textures exist, each at most 256 pixels a side (the software renderer samples them per pixel).
+TEST(ObjMeshes, TheGamesModelsReadWithTheirMaterialsAndSmallTextures) {
+    namespace fs = std::filesystem;
+    fs::path models = fs::path(RR_TEST_SOURCE_DIR) / ".." / "content" / "models";
+    std::set<fs::path> textures;
+    size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(models)) {
+        if (entry.path().extension() != ".obj") continue;
+        ++count;
+        testing::internal::CaptureStderr();
+        auto r = rr::loadObj(entry.path());
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(r.mesh) << r.error;
+        EXPECT_EQ(log, "") << entry.path();
+        EXPECT_EQ(r.mesh->colors.size(), r.mesh->vertices.size()) << entry.path() << ": coloured by its materials";
+        for (const rr::MeshPart& part : r.mesh->parts)
+            if (!part.texture.empty()) textures.insert(part.texture);
+    }
+    EXPECT_GT(count, 30u);
+    EXPECT_FALSE(textures.empty());
+    for (const fs::path& t : textures) {
+        std::ifstream in(t, std::ios::binary);
+        unsigned char header[24] = {};
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof header)) << t << " is missing";
+        auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+        EXPECT_LE(word(16), 256) << t;  // the PNG header's width and height
+        EXPECT_LE(word(20), 256) << t;
+    }
 }
 
 // Models live in folders of the models directory ("crane/jib"); no name reaches outside it.
