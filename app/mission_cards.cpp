@@ -20,7 +20,7 @@ namespace rr::app {
 
 namespace {
 
-constexpr float kVehicle = 1.5f, kTrain = 3.5f, kCrane = 6.f;
+constexpr float kVehicle = 1.5f, kTrain = 3.5f, kCrane = 17.f;  // the crane: its cab, where the jib turns
 
 const std::array<MissionMachine, kMissionCount> kMachines = {{
     {"Locomotive", kTrain, 22},           // 1: couple the wagons, to the filling station

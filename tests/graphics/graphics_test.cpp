@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include <filesystem>
 
@@ -333,6 +334,82 @@ TEST(ObjMeshes, ParseErrorsNameTheLine) {
     }
     auto missing = rr::loadObj("/nonexistent/model.obj");
     EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+}
+
+// A material library beside the OBJ gives its faces their colour (times the corners' own) and
+// their texture; triangles come grouped by texture. What is missing is a warning, not a failure.
+TEST(ObjMeshes, MaterialsColourAndTextureTheirFaces) {
+    auto dir = std::filesystem::temp_directory_path() / "rr_obj_materials";
+    std::filesystem::create_directories(dir / "textures");
+    std::ofstream(dir / "paint.mtl") << "# two paints\nnewmtl red\nKd 1 0 0\nmap_Kd textures/red.png\n"
+                                        "newmtl blue\nKd 0 0 1\nNs 10\n";
+    std::ofstream(dir / "broken.mtl") << "Kd 1 1 1\n";
+    const char* obj = "mtllib paint.mtl\nv 0 0 0 0.5 0.5 0.5\nv 0 1 0\nv 1 0 0\nv 1 1 0\n"
+                      "usemtl red\nf 1 2 3\nusemtl blue\nf 2 4 3\nusemtl red\nf 1 3 4\n";
+    auto r = rr::parseObj(obj, "two", dir);
+    ASSERT_TRUE(r.mesh) << r.error;
+    const rr::MeshData& m = *r.mesh;
+    ASSERT_EQ(m.colors.size(), m.vertices.size());
+    ASSERT_EQ(m.parts.size(), 2u) << "the red faces, then the untextured blue one";
+    EXPECT_EQ(m.parts[0].texture, dir / "textures" / "red.png");
+    EXPECT_EQ(m.parts[0].first, 0u);
+    EXPECT_EQ(m.parts[0].count, 2u);
+    EXPECT_TRUE(m.parts[1].texture.empty());
+    EXPECT_EQ(m.parts[1].first, 2u);
+    EXPECT_EQ(m.parts[1].count, 1u);
+    EXPECT_EQ(m.colors[m.triangles[0]], (rr::Color{0.5f, 0, 0, 1})) << "the corner's grey times the red";
+    EXPECT_EQ(m.colors[m.triangles[6]], (rr::Color{0, 0, 1, 1}));
+    EXPECT_EQ(m.vertices.size(), 7u) << "four red corners, three blue: a corner shared by two materials is two vertices";
+
+    struct Case {
+        const char* text;
+        const char* warning;
+    } cases[] = {
+        {"mtllib absent.mtl\nv 0 0 0\nv 0 1 0\nv 1 0 0\nf 1 2 3\n", "absent.mtl cannot be read"},
+        {"mtllib paint.mtl\nv 0 0 0\nv 0 1 0\nv 1 0 0\nusemtl green\nf 1 2 3\n",
+         "bad:5: material \"green\" is in no library"},
+        {"mtllib broken.mtl\nv 0 0 0\nv 0 1 0\nv 1 0 0\nf 1 2 3\n", "broken.mtl:1: Kd before any newmtl"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        auto loaded = rr::parseObj(c.text, "bad", dir);
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded.mesh) << c.text;
+        EXPECT_TRUE(loaded.mesh->parts.empty());
+        EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Every generated model reads without a warning: its materials are in the library and their
+// textures exist, each at most 256 pixels a side (the software renderer samples them per pixel).
+TEST(ObjMeshes, TheGamesModelsReadWithTheirMaterialsAndSmallTextures) {
+    namespace fs = std::filesystem;
+    fs::path models = fs::path(RR_TEST_SOURCE_DIR) / ".." / "content" / "models";
+    std::set<fs::path> textures;
+    size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(models)) {
+        if (entry.path().extension() != ".obj") continue;
+        ++count;
+        testing::internal::CaptureStderr();
+        auto r = rr::loadObj(entry.path());
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(r.mesh) << r.error;
+        EXPECT_EQ(log, "") << entry.path();
+        EXPECT_EQ(r.mesh->colors.size(), r.mesh->vertices.size()) << entry.path() << ": coloured by its materials";
+        for (const rr::MeshPart& part : r.mesh->parts)
+            if (!part.texture.empty()) textures.insert(part.texture);
+    }
+    EXPECT_GT(count, 30u);
+    EXPECT_FALSE(textures.empty());
+    for (const fs::path& t : textures) {
+        std::ifstream in(t, std::ios::binary);
+        unsigned char header[24] = {};
+        ASSERT_TRUE(in.read(reinterpret_cast<char*>(header), sizeof header)) << t << " is missing";
+        auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+        EXPECT_LE(word(16), 256) << t;  // the PNG header's width and height
+        EXPECT_LE(word(20), 256) << t;
+    }
 }
 
 // Models live in folders of the models directory ("crane/jib"); no name reaches outside it.

@@ -181,21 +181,46 @@ TEST_F(RenderTest, MeshesFromContentAreDrawn) {
     EXPECT_GT(distance(at(frame(), pixelOf(*cam, {-2, 0, 0})), kBackground), 0.3f);
 }
 
-// A material's texture (textures/<name>.png) lies on the mesh by its texture coordinates and tints
-// its colour: the tile's left half black, its right half white.
-TEST_F(RenderTest, AMaterialsTextureLiesOnTheMeshByItsCoordinates) {
+// A texture lies on the mesh by its texture coordinates and tints its colour (the tile's left half
+// black, its right half white): a renderer's material names it (textures/<name>.png), or the
+// model's own material library brings it with the colour. A texture that is not there is logged
+// by its file and the model drawn plain.
+TEST_F(RenderTest, TexturesLieOnTheMeshByItsCoordinates) {
+    constexpr Color kYellow{0.9f, 0.8f, 0.1f, 1};
+    struct Case {
+        const char* name;
+        const char* mesh;
+        const char* texture;  // the renderer material's
+        Color color;          // the renderer material's
+    } cases[] = {
+        {"the renderer's material", "tile", "halves", kYellow},
+        {"the model's material library", "tile_mtl", "", Color{1, 1, 1, 1}},
+    };
     rr::Camera* cam = mainCamera();
-    rr::MeshRenderer* r = box({0, 0, 0}, Color{0.9f, 0.8f, 0.1f, 1}, "Tile");
+    rr::MeshRenderer* r = box({0, 0, 0}, kYellow, "Tile");
     r->primitive = rr::Primitive::Mesh;
-    r->meshName = "tile";
     r->material().shader = "Unlit/Color";
-    r->material().texture = "halves";
-    rr::render::Image image = frame();
-    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0, 0, 0, 1}), 0.15f);
-    EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r->meshName = c.mesh;
+        r->material().texture = c.texture;
+        r->material().color = c.color;
+        rr::render::Image image = frame();
+        EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0, 0, 0, 1}), 0.15f);
+        EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), kYellow), 0.15f);
+    }
+    r->meshName = "tile";
     r->material().texture.clear();
-    image = frame();
-    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), Color{0.9f, 0.8f, 0.1f, 1}), 0.15f);
+    r->material().color = kYellow;
+    EXPECT_LT(distance(at(frame(), pixelOf(*cam, {-0.5f, 0, 0})), kYellow), 0.15f) << "no texture";
+
+    testing::internal::CaptureStderr();
+    r->meshName = "tile_lost";
+    rr::render::Image image = frame();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("nowhere.png"), std::string::npos) << log;
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {-0.5f, 0, 0})), kYellow), 0.15f);
+    EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), kYellow), 0.15f);
 }
 
 TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the game's generated art under content/: the mission world's static meshes
 (content/models/world/*.obj) from the map in tools/scenebuild/world_map.py, and the vehicles',
-machines' and props' models (content/models/<name>.obj) from the recipes in models.py, and the
-interface's icons (content/sprites/<name>.png) from icons.py, the surfaces' textures
-(content/textures/<name>.png) from textures.py.
+machines' and props' models (content/models/<name>.obj) from the recipes in models.py, their
+materials (content/models/materials.mtl) from materials.py, and the interface's icons
+(content/sprites/<name>.png) from icons.py, the surfaces' textures (content/textures/<name>.png)
+from textures.py.
 
     python3 tools/artgen/build_art.py           write every file
     python3 tools/artgen/build_art.py --check   change nothing; exit 1 if a file is out of date
@@ -25,13 +26,16 @@ sys.path.insert(0, HERE)
 def outputs():
     """(path relative to content/, bytes) of every generated file."""
     import icons
+    import materials
     import models
     import textures
     import world_geometry
+    yield "models/materials.mtl", materials.mtl_text().encode()
     for name, mesh in world_geometry.drawn_meshes().items():
-        yield f"models/{name}.obj", mesh.obj_text(name).encode()
+        yield f"models/{name}.obj", mesh.obj_text(name, materials.MATERIALS).encode()
     for name in models.MODELS:
-        yield f"models/{name}.obj", models.build(name).obj_text(name, "tools/artgen/models.py", 1.0).encode()
+        mesh = models.build(name)
+        yield f"models/{name}.obj", mesh.obj_text(name, materials.MATERIALS, "tools/artgen/models.py", colours=False).encode()
     for name in icons.ICONS:
         yield f"sprites/{name}.png", icons.png(icons.render(name))
     for name in textures.TEXTURES:

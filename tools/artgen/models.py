@@ -8,6 +8,7 @@ from tools/scenebuild/world_geometry.py's Mesh. Parts that move are models of th
 import math
 
 from world_geometry import Mesh
+from world_props import SIGNS
 
 # ---- the palette ----
 WHITE = (0.92, 0.92, 0.90)
@@ -25,6 +26,17 @@ NAVY = (0.16, 0.20, 0.32)
 WOOD = (0.62, 0.44, 0.24)
 HULL_RED = (0.62, 0.14, 0.12)
 LAMP = (1.0, 0.95, 0.70)
+CONCRETE = (0.55, 0.55, 0.57)
+CHROME = (0.85, 0.86, 0.88)
+WOOD_DARK = (0.48, 0.33, 0.18)
+DECK = (0.40, 0.38, 0.34)
+TANK_WHITE = (0.86, 0.86, 0.84)
+
+# Each colour of the palette is a material of its own (content/models/materials.mtl), by name.
+PALETTE = {"white": WHITE, "steel": STEEL, "dark": DARK, "rubber": RUBBER, "glass": GLASS, "yellow": YELLOW,
+           "orange": ORANGE, "red": RED, "blue": BLUE, "green": GREEN, "grey": GREY, "navy": NAVY, "wood": WOOD,
+           "hull_red": HULL_RED, "lamp": LAMP, "concrete_grey": CONCRETE, "chrome": CHROME, "wood_dark": WOOD_DARK,
+           "deck": DECK, "tank_white": TANK_WHITE}
 
 
 class Model:
@@ -67,6 +79,21 @@ class Model:
         m.face([b[0], top_back[0], top_back[1], b[3]], colour)  # the back
         m.face([b[0], b[1], top_back[0]], colour)
         m.face([b[3], top_back[1], b[2]], colour)
+        return self
+
+    def sign(self, centre, normal, width, height, name):
+        """A company sign, the name's row of the signs texture, facing out along `normal` (x, z)."""
+        nx, nz = normal
+        rx, rz = -nz, nx   # the right hand of whoever reads it
+        cx, cy, cz = centre
+
+        def at(s, t):
+            return (cx + rx * s * width / 2, cy + t * height / 2, cz + rz * s * width / 2)
+        row = SIGNS.index(name)
+        v0, v1 = 1 - (row + 1) / len(SIGNS), 1 - row / len(SIGNS)
+        with self.mesh.using("signs"):
+            self.mesh.face([at(-1, -1), at(-1, 1), at(1, 1), at(1, -1)], (1.0, 1.0, 1.0),
+                           [(0, v0), (0, v1), (1, v1), (1, v0)])
         return self
 
     def _add(self, part, centre, axis):
@@ -114,10 +141,13 @@ def truck_tank(m):
     m.cylinder((0, 2.35, 1.6), 0.35, 0.25, STEEL).cylinder((0, 2.35, -1.6), 0.35, 0.25, STEEL)  # hatches
     m.box((0, 1.15, 3.21), (1.4, 0.35, 0.02), RED)              # the company band
     m.box((0, 0.1, 0), (1.0, 0.2, 6.0), DARK)                   # cradle
-    # the rear: a hazard plate in the company's colours, seen by whoever follows
+    for side in (-1, 1):                                        # the company's name along it
+        m.sign((side * 1.17, 1.3, 0), (side, 0), 4.0, 0.5, "NORVA OIL")
+    # the rear: a hazard plate in the company's colours, seen by whoever follows, and the name
     m.box((0, 1.15, -3.22), (1.7, 1.5, 0.04), ORANGE)
-    for y in (0.75, 1.15, 1.55):
+    for y in (0.65, 1.65):
         m.box((0, y, -3.25), (1.7, 0.12, 0.02), WHITE)
+    m.sign((0, 1.15, -3.255), (0, -1), 1.7, 0.2125, "NORVA OIL")
 
 
 def truck_tanker(m):
@@ -256,60 +286,115 @@ def dumper_jack(m):
     m.cylinder((0, 0.3, 0), 0.12, 0.6, STEEL).cylinder((0, 0.75, 0), 0.07, 0.5, (0.85, 0.86, 0.88))
 
 
+# The tower crane is modelled in the frame its missions turn it in (tools/scenebuild/missions/
+# crane_train.py): the foot's underside at the origin, the slewing pivot 18 m up on the mast's top,
+# the trolley 19.45 m out along the jib and 0.6 m under its pivot line.
+CRANE_MAST = 17.0      # the mast, on the base's 1 m
+CRANE_JIB = 24.0       # the jib's reach along +z from the pivot
+CRANE_BACK = 9.0       # the counter-jib along -z
+
+
 def crane_base(m):
-    """The tower crane's foot: a 6 m concrete block; origin at its underside's centre."""
-    m.box((0, 0.6, 0), (6, 1.2, 6), GREY)
-    for x in (-2.2, 2.2):
-        for z in (-2.2, 2.2):
-            m.box((x, 1.8, z), (1.2, 1.2, 1.2), (0.55, 0.55, 0.57))   # ballast blocks
+    """The tower crane's foot: a 5 m concrete block 1 m high, ballast at its corners; origin at
+    its underside's centre."""
+    m.box((0, 0.5, 0), (5, 1, 5), CONCRETE)
+    for x in (-1.9, 1.9):
+        for z in (-1.9, 1.9):
+            m.box((x, 1.35, z), (0.9, 0.7, 0.9), GREY)   # ballast blocks
+    for x in (-0.6, 0.6):
+        for z in (-0.6, 0.6):
+            m.box((x, 1.2, z), (0.4, 0.4, 0.4), DARK)    # the mast's anchors
 
 
 def crane_mast(m):
-    """The mast: a 1.6 m lattice tower 40 m high; origin at its foot (on the base's top)."""
-    h, w = 40.0, 1.6
+    """The mast: a 1.5 m lattice tower 17 m high; origin at its foot (on the base's top), the
+    slewing ring on its top."""
+    h, w = CRANE_MAST, 1.5
     for x in (-w / 2, w / 2):
         for z in (-w / 2, w / 2):
-            m.box((x, h / 2, z), (0.15, h, 0.15), YELLOW)
-    for k in range(int(h // 2)):
-        y = k * 2 + 1
+            m.box((x, h / 2, z), (0.16, h, 0.16), YELLOW)
+    for k in range(int(h // 1.5)):
+        y = k * 1.5 + 0.75
         m.box((0, y, -w / 2), (w, 0.08, 0.08), YELLOW).box((0, y, w / 2), (w, 0.08, 0.08), YELLOW)
         m.box((-w / 2, y, 0), (0.08, 0.08, w), YELLOW).box((w / 2, y, 0), (0.08, 0.08, w), YELLOW)
-    m.box((0, h + 1.5, -0.2), (1.8, 2.4, 2.2), WHITE)            # the operator's cab at the top
+        # a diagonal on each face, alternating, as a lattice is braced
+        _brace(m, (-w / 2, y, -w / 2), (w / 2, y + 1.5, -w / 2) if k % 2 else (-w / 2, y + 1.5, -w / 2))
+        _brace(m, (w / 2, y, w / 2), (-w / 2, y + 1.5, w / 2) if k % 2 else (w / 2, y + 1.5, w / 2))
+    m.box((0, h - 0.2, 0), (w + 0.3, 0.4, w + 0.3), YELLOW)     # the top frame
+
+
+def _brace(m, a, b, thick=0.07, colour=YELLOW):
+    """A thin bar from a to b."""
+    ax, ay, az = a
+    bx, by, bz = b
+    length = math.dist(a, b)
+    part = Model()
+    part.box((0, 0, length / 2), (thick, thick, length), colour)
+    # turn +z onto a->b: pitch up, then yaw
+    yaw = math.atan2(bx - ax, bz - az)
+    pitch = math.atan2(by - ay, math.hypot(bx - ax, bz - az))
+    for i, (x, y, z) in enumerate(part.mesh.positions):
+        y, z = y * math.cos(pitch) + z * math.sin(pitch), -y * math.sin(pitch) + z * math.cos(pitch)
+        x, z = x * math.cos(yaw) + z * math.sin(yaw), -x * math.sin(yaw) + z * math.cos(yaw)
+        part.mesh.positions[i] = (x + ax, y + ay, z + az)
+    for i, (x, y, z) in enumerate(part.mesh.normals):
+        y, z = y * math.cos(pitch) + z * math.sin(pitch), -y * math.sin(pitch) + z * math.cos(pitch)
+        x, z = x * math.cos(yaw) + z * math.sin(yaw), -x * math.sin(yaw) + z * math.cos(yaw)
+        part.mesh.normals[i] = (x, y, z)
+    m.mesh.extend(part.mesh)
 
 
 def crane_jib(m):
-    """The jib and counter-jib on the slewing unit: 45 m of jib along +z, 12 m of counter-jib
-    along -z; origin at the slewing pivot (the mast's top); the trolley runs along the jib's
-    bottom chords at y -0.1."""
-    length, back = 45.0, 12.0
+    """The slewing part: jib (24 m along +z), counter-jib (9 m along -z), tower head, the
+    operator's cab and the slewing ring; origin at the slewing pivot on the mast's top, y up. The
+    trolley runs under the jib's bottom chords (y 0)."""
+    length, back = CRANE_JIB, CRANE_BACK
+    m.cylinder((0, -0.25, 0), 1.0, 0.5, GREY)                   # the slewing ring
     for x in (-0.6, 0.6):
-        m.box((x, 0, length / 2), (0.12, 0.12, length), YELLOW)
-    m.box((0, 1.5, length / 2), (0.12, 0.12, length), YELLOW)
-    for k in range(int(length // 3)):
-        z = k * 3 + 1.5
-        m.box((0, 0.75, z), (1.2, 1.5, 0.06), YELLOW)
-    m.box((0, 0.3, -back / 2), (1.8, 0.4, back), YELLOW)        # counter-jib
-    m.box((0, 4.5, 0), (0.8, 9, 0.8), YELLOW)                   # the tower head
-    m.cylinder((0, 0, 0), 1.2, 0.6, GREY)
+        m.box((x, 0.06, (length - 1) / 2), (0.12, 0.12, length + 1), YELLOW)   # bottom chords
+    m.box((0, 1.4, (length - 1) / 2), (0.14, 0.14, length + 1), YELLOW)       # the top chord
+    for k in range(int(length // 2)):
+        z0, z1 = k * 2.0, k * 2.0 + 2.0
+        for x in (-0.6, 0.6):
+            _brace(m, (x, 0.1, z0), (0, 1.4, z1))
+        m.box((0, 0.06, z0), (1.2, 0.08, 0.08), YELLOW)
+    m.box((0, 0.7, length), (1.3, 1.5, 0.1), YELLOW)             # the jib's nose
+    m.box((0, 0.2, -back / 2), (2.0, 0.4, back), YELLOW)         # the counter-jib's walkway
+    for x in (-1.0, 1.0):
+        m.box((x, 0.7, -back / 2), (0.06, 0.06, back), GREY)     # its hand rails
+    # the tower head, and its ties out to the jib and back to the counter-jib
+    for x in (-0.5, 0.5):
+        _brace(m, (x, 0.2, -0.6), (0, 7.0, 0), 0.2)
+        _brace(m, (x, 0.2, 0.6), (0, 7.0, 0), 0.2)
+    _brace(m, (0, 7.0, 0), (0, 1.45, 15.0), 0.1, STEEL)
+    _brace(m, (0, 7.0, 0), (0, 0.4, -back + 0.5), 0.1, STEEL)
+    # the operator's cab beside the mast's top
+    m.box((1.45, -1.7, 0.6), (1.4, 2.0, 1.8), WHITE)
+    m.box((1.45, -1.2, 1.51), (1.2, 0.9, 0.02), GLASS)
+    m.box((2.16, -1.2, 0.6), (0.02, 0.9, 1.5), GLASS)
 
 
 def crane_trolley(m):
-    """The trolley: origin at its centre on the jib's chords; the hook hangs below it."""
+    """The trolley: origin at its centre on the jib's bottom chords; it hangs below them."""
     m.box((0, -0.25, 0), (1.6, 0.5, 1.4), GREY)
     for x in (-0.6, 0.6):
-        m.cylinder((x, 0.05, 0), 0.15, 0.2, DARK, "x")
+        for z in (-0.45, 0.45):
+            m.cylinder((x, 0.05, z), 0.15, 0.2, DARK, "x")
+    m.cylinder((0, -0.6, 0), 0.25, 0.4, DARK, "x")               # the rope's sheave
 
 
 def crane_hook(m):
     """The hook block: origin at its top, where the ropes meet it; the hook below."""
     m.box((0, -0.5, 0), (0.9, 1.0, 0.5), YELLOW)
+    m.box((0, -0.5, 0), (0.92, 0.15, 0.52), DARK)
     m.cylinder((0, -1.2, 0), 0.15, 0.4, STEEL)
     m.box((0, -1.6, 0.15), (0.12, 0.12, 0.5), STEEL).box((0, -1.45, 0.4), (0.12, 0.4, 0.12), STEEL)
 
 
 def crane_counterweight(m):
-    """The counterweight blocks: origin at their top centre; they hang at the counter-jib's end."""
-    m.box((0, -1.2, 0), (2.4, 2.4, 1.6), GREY)
+    """The counterweight blocks: origin at their top centre; they hang at the counter-jib."""
+    for k, x in enumerate((-0.8, 0, 0.8)):
+        m.box((x, -1.0, 0), (0.76, 2.0, 1.4), CONCRETE if k % 2 else GREY)
 
 
 def cannon_base(m):
@@ -333,7 +418,7 @@ def ship_hull(m):
     m.box((0, 0.5, -3), (12, 7, 50), HULL_RED)
     m.box((0, 3.5, -3), (12.1, 1, 50.1), NAVY)
     m.wedge((0, -3, 22), (12, 7, 10), HULL_RED)
-    m.box((0, 4.05, -3), (11.6, 0.1, 49), (0.40, 0.38, 0.34))   # deck
+    m.box((0, 4.05, -3), (11.6, 0.1, 49), DECK)   # deck
 
 
 def ship_cabin(m):
@@ -371,7 +456,7 @@ def train_locomotive(m):
 def train_wagon(m):
     """A tanker wagon: 3 m wide, 14 m long; origin on the rail top, centred."""
     m.box((0, 1.25, 0), (2.6, 0.4, 14), DARK)
-    m.cylinder((0, 2.75, 0), 1.4, 12.6, (0.86, 0.86, 0.84), "z", 16)
+    m.cylinder((0, 2.75, 0), 1.4, 12.6, TANK_WHITE, "z", 16)
     m.box((0, 4.2, 0), (0.8, 0.2, 1.0), STEEL)
     for z in (-5.0, 5.0):
         m.box((0, 0.55, z), (2.2, 0.7, 2.4), DARK)
@@ -408,7 +493,7 @@ def crate(m):
     m.box((0, 0.6, 0), (1.2, 1.2, 1.2), WOOD)
     for y in (0.1, 1.1):
         for z in (-0.61, 0.61):
-            m.box((0, y, z), (1.22, 0.12, 0.02), (0.48, 0.33, 0.18))
+            m.box((0, y, z), (1.22, 0.12, 0.02), WOOD_DARK)
 
 
 MODELS = {
@@ -429,7 +514,18 @@ MODELS = {
 }
 
 
+_MATERIAL_OF = {colour: name for name, colour in PALETTE.items()}
+
+
 def build(name):
+    """The model's mesh, each vertex in the material of its palette colour unless it was given
+    one (a sign)."""
     m = Model()
     MODELS[name](m)
+    painted = [k for k, material in enumerate(m.mesh.materials) if material == "plain"]   # no material of its own
+    unnamed = {m.mesh.colours[k] for k in painted if m.mesh.colours[k] not in _MATERIAL_OF}
+    if unnamed:
+        raise ValueError(f"model {name}: colours {sorted(unnamed)} are not in the palette")
+    for k in painted:
+        m.mesh.materials[k] = _MATERIAL_OF[m.mesh.colours[k]]
     return m.mesh

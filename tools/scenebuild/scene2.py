@@ -154,9 +154,9 @@ def world(scene):
     for model in world_geometry.drawn_meshes():
         if model.startswith("world/tile_"):
             # The land takes the shadows of what stands on it; it casts none (that would cost
-            # another pass over it).
+            # another pass over it). Its textures come with its model.
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=True, texture="ground_detail")
+                                                         receiveShadows=True)
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground

@@ -19,6 +19,7 @@ GRASS = (0.36, 0.52, 0.28)
 GRASS_DRY = (0.52, 0.56, 0.32)
 ROCK = (0.50, 0.46, 0.42)
 SAND = (0.80, 0.74, 0.56)
+QUARRY_SAND = (0.72, 0.62, 0.46)
 CONCRETE = (0.62, 0.62, 0.60)
 ASPHALT = (0.20, 0.20, 0.22)
 MARKING = (0.93, 0.93, 0.90)
@@ -33,26 +34,47 @@ WATER_DEEP = (0.08, 0.24, 0.42)
 GUARD = (0.80, 0.80, 0.82)
 FENCE = (0.42, 0.44, 0.46)
 
+FACADE_PLAIN = (0.03, 0.03)   # where a facade texture shows plain wall: what a roof is given
+
 
 class Mesh:
-    """Vertices with colours and normals, and triangles; faces are added by their corners."""
+    """Vertices with colours, normals, materials and texture coordinates, and triangles; faces are
+    added by their corners. A vertex takes the material in force when it is made (`using`); its
+    texture coordinate is given, or (None) projected along its normal when the mesh is written."""
 
     def __init__(self):
         self.positions = []
         self.colours = []
         self.normals = []
+        self.uvs = []
+        self.materials = []
         self.triangles = []
+        self.material = "plain"
 
-    def vertex(self, p, colour, normal=(0.0, 1.0, 0.0)):
+    def using(self, material):
+        """`with mesh.using("asphalt"):` the vertices made inside get that material."""
+        mesh = self
+
+        class _Using:
+            def __enter__(self):
+                self.before, mesh.material = mesh.material, material
+
+            def __exit__(self, *_):
+                mesh.material = self.before
+        return _Using()
+
+    def vertex(self, p, colour, normal=(0.0, 1.0, 0.0), uv=None):
         self.positions.append(tuple(float(c) for c in p))
         self.colours.append(colour)
         self.normals.append(normal)
+        self.uvs.append(uv)
+        self.materials.append(self.material)
         return len(self.positions) - 1
 
-    def face(self, corners, colour):
+    def face(self, corners, colour, uvs=None):
         """A flat polygon (3 or more corners, clockwise seen from the front), its own normal."""
         n = _normal(corners[0], corners[1], corners[2])
-        ids = [self.vertex(c, colour, n) for c in corners]
+        ids = [self.vertex(c, colour, n, uvs[k] if uvs else None) for k, c in enumerate(corners)]
         for k in range(1, len(ids) - 1):
             self.triangles.append((ids[0], ids[k], ids[k + 1]))
 
@@ -65,22 +87,32 @@ class Mesh:
         self.positions += other.positions
         self.colours += other.colours
         self.normals += other.normals
+        self.uvs += other.uvs
+        self.materials += other.materials
         self.triangles += [(a + base, b + base, c + base) for a, b, c in other.triangles]
 
     # -- solids --
 
-    def box(self, centre, size, colour, heading=0.0, top_colour=None):
+    def box(self, centre, size, colour, heading=0.0, top_colour=None, facade=None):
         """A box standing on its base: centre (x, y of its base, z), size (w, h, d), turned by
-        heading (degrees, 0 along +z) about y."""
+        heading (degrees, 0 along +z) about y. `facade` (cell width, cell height): the walls'
+        texture coordinates count cells from each wall's lower left corner, and the top takes
+        the texture's corner (a facade texture's plain wall)."""
         w, h, d = size
         x, y, z = centre
         c = [_turn((sx * w / 2, sz * d / 2), heading) for sx, sz in ((-1, -1), (-1, 1), (1, 1), (1, -1))]
         bottom = [(x + p[0], y, z + p[1]) for p in c]
         top = [(x + p[0], y + h, z + p[1]) for p in c]
-        self.face(top, top_colour or colour)
+        self.face(top, top_colour or colour, [FACADE_PLAIN] * 4 if facade else None)
         for i in range(4):
             j = (i + 1) % 4
-            self.face([bottom[j], top[j], top[i], bottom[i]], colour)
+            uvs = None
+            if facade:
+                cw, ch = facade
+                # whole cells across the wall, so no window is cut at a corner
+                across = max(1, round(math.dist(bottom[i], bottom[j]) / cw))
+                uvs = [(0, 0), (0, h / ch), (across, h / ch), (across, 0)]
+            self.face([bottom[j], top[j], top[i], bottom[i]], colour, uvs)
 
     def cylinder(self, centre, radius, height, colour, segments=16, top_colour=None):
         x, y, z = centre
@@ -113,23 +145,31 @@ class Mesh:
             p1 = (x + radius * math.sin(a1), y, z + radius * math.cos(a1))
             self.face([p1, apex, p0], colour)
 
-    def frustum(self, top, bottom, colour, top_colour=None, sides=(True, True, True, True)):
+    def frustum(self, top, bottom, colour, top_colour=None, sides=(True, True, True, True), skip_top=False):
         """A solid from its top quad to its bottom quad (each four corners (x, y, z) in the same
-        order, clockwise seen from above)."""
-        self.face(top, top_colour or colour)
+        order, clockwise seen from above); `skip_top` leaves the top to the caller."""
+        if not skip_top:
+            self.face(top, top_colour or colour)
         for i in range(4):
             if sides[i]:
                 j = (i + 1) % 4
                 self.face([bottom[j], top[j], top[i], bottom[i]], colour)
 
-    def ribbon(self, left, right, colour):
+    def ribbon(self, left, right, colour, uv=None):
         """A strip between two polylines (left and right edges, seen along the direction of
-        travel), facing up, its corners shared along it."""
+        travel), facing up, its corners shared along it. `uv` (u on the left, u on the right,
+        metres of one texture repeat along it) maps a texture across and along the strip."""
         ids = []
+        along = 0.0
         for k, (a, b) in enumerate(zip(left, right)):
             p, q = left[max(0, k - 1)], left[min(len(left) - 1, k + 1)]
             n = _normal(a, (a[0] + q[0] - p[0], a[1] + q[1] - p[1], a[2] + q[2] - p[2]), b)
-            ids.append((self.vertex(a, colour, n), self.vertex(b, colour, n)))
+            if k:
+                mid0 = [(u + v) / 2 for u, v in zip(left[k - 1], right[k - 1])]
+                mid1 = [(u + v) / 2 for u, v in zip(a, b)]
+                along += math.dist(mid0, mid1)
+            ua, ub = ((uv[0], along / uv[2]), (uv[1], along / uv[2])) if uv else (None, None)
+            ids.append((self.vertex(a, colour, n, ua), self.vertex(b, colour, n, ub)))
         for (a0, b0), (a1, b1) in zip(ids, ids[1:]):
             self.triangles += [(a0, a1, b1), (a0, b1, b0)]
 
@@ -151,20 +191,35 @@ class Mesh:
 
     # -- output --
 
-    def obj_text(self, name, source="tools/scenebuild/world_map.py", uv_metres=4.0):
-        """OBJ text: positions with their colours, normals, and texture coordinates projected
-        along each corner's main axis (one unit per `uv_metres`)."""
-        lines = [f"# {name}: generated by tools/artgen from {source}", f"o {name}"]
+    def obj_text(self, name, materials, source="tools/scenebuild/world_map.py", colours=True):
+        """OBJ text naming the material library beside the models (content/models/materials.mtl):
+        positions (with their colours when `colours`), texture coordinates (given, or projected
+        along each corner's main axis at the material's `uv_metres`), normals, and the faces by
+        material. `materials`: name -> an object with `uv_metres`."""
+        depth = name.count("/")
+        lines = [f"# {name}: generated by tools/artgen from {source}", f"mtllib {'../' * depth}materials.mtl",
+                 f"o {name}"]
         for p, c in zip(self.positions, self.colours):
-            lines.append("v %s %s %s %.3f %.3f %.3f" % (_num(p[0]), _num(p[1]), _num(p[2]), c[0], c[1], c[2]))
-        for p, n in zip(self.positions, self.normals):
-            axis = max(range(3), key=lambda i: abs(n[i]))
-            u, v = [p[i] for i in range(3) if i != axis]
-            lines.append("vt %s %s" % (_num(u / uv_metres), _num(v / uv_metres)))
+            if colours:
+                lines.append("v %s %s %s %.3f %.3f %.3f" % (_num(p[0]), _num(p[1]), _num(p[2]), c[0], c[1], c[2]))
+            else:
+                lines.append("v %s %s %s" % (_num(p[0]), _num(p[1]), _num(p[2])))
+        for p, n, uv, m in zip(self.positions, self.normals, self.uvs, self.materials):
+            if uv is None:
+                axis = max(range(3), key=lambda i: abs(n[i]))
+                u, v = [p[i] / materials[m].uv_metres for i in range(3) if i != axis]
+            else:
+                u, v = uv
+            lines.append("vt %s %s" % (_num(u), _num(v)))
         for n in self.normals:
             lines.append("vn %.3f %.3f %.3f" % n)
-        for a, b, c in self.triangles:
-            lines.append(f"f {a + 1}/{a + 1}/{a + 1} {b + 1}/{b + 1}/{b + 1} {c + 1}/{c + 1}/{c + 1}")
+        by_material = {}
+        for tri in self.triangles:
+            by_material.setdefault(self.materials[tri[0]], []).append(tri)
+        for material in sorted(by_material):
+            lines.append(f"usemtl {material}")
+            for a, b, c in by_material[material]:
+                lines.append(f"f {a + 1}/{a + 1}/{a + 1} {b + 1}/{b + 1}/{b + 1} {c + 1}/{c + 1}/{c + 1}")
         return "\n".join(lines) + "\n"
 
 
@@ -204,7 +259,8 @@ def _grid(area, height, colour_of, step=wm.GRID_STEP):
             dz = (hs[i][min(j + 1, nz)] - hs[i][max(j - 1, 0)]) / (step * (min(j + 1, nz) - max(j - 1, 0)))
             length = math.sqrt(dx * dx + dz * dz + 1)
             n = (-dx / length, 1 / length, -dz / length)
-            ids[i, j] = mesh.vertex((x, hs[i][j], z), colour_of(x, hs[i][j], z, 1 / length), n)
+            colour, mesh.material = colour_of(x, hs[i][j], z, 1 / length)
+            ids[i, j] = mesh.vertex((x, hs[i][j], z), colour, n)
     for i in range(nx):
         for j in range(nz):
             a, b, c, d = ids[i, j], ids[i, j + 1], ids[i + 1, j + 1], ids[i + 1, j]
@@ -213,14 +269,22 @@ def _grid(area, height, colour_of, step=wm.GRID_STEP):
 
 
 def _ground_colour(x, y, z, flatness):
+    """The ground's (colour, material) at a point."""
     if wm._inside(wm.TERRACE_AREA, x, z) and abs(y - wm.TERRACE) < 0.01:
-        return CONCRETE
+        return CONCRETE, "concrete"
     if flatness < 0.9:
-        return ROCK
+        return ROCK, "plain"
     if x < wm.COAST_X + 40:
-        return SAND
+        return SAND, "sand"
     wobble = 0.5 + 0.5 * math.sin(x / 23.0) * math.sin(z / 31.0)
-    return tuple(g + (d - g) * wobble * 0.5 for g, d in zip(GRASS, GRASS_DRY))
+    return tuple(g + (d - g) * wobble * 0.5 for g, d in zip(GRASS, GRASS_DRY)), "grass"
+
+
+def _quarry_colour(x, y, z, flatness):
+    """The quarry's (colour, material): sand on its benches and floor, rock on its faces."""
+    if y >= wm.band_height(z) - 0.5:
+        return _ground_colour(x, y, z, flatness)
+    return (QUARRY_SAND, "sand") if flatness >= 0.9 else (ROCK, "plain")
 
 
 def _plain_cells():
@@ -248,16 +312,17 @@ def ground_mesh(drawn):
                 b0, b1 = z0 + (z1 - z0) * j / nz, z0 + (z1 - z0) * (j + 1) / nz
                 corners = [(a0, wm.band_height(b0), b0), (a0, wm.band_height(b1), b1),
                            (a1, wm.band_height(b1), b1), (a1, wm.band_height(b0), b0)]
-                colour = _ground_colour((a0 + a1) / 2, corners[0][1], (b0 + b1) / 2, 1.0)
+                colour, mesh.material = _ground_colour((a0 + a1) / 2, corners[0][1], (b0 + b1) / 2, 1.0)
                 mesh.face(corners, colour)
     # The collider's grid is coarser: what stands on the hills stands on the terrace, whole cells
     # of which are level, and the climbing road has a collider of its own.
     step = wm.GRID_STEP if drawn else wm.COLLIDER_GRID_STEP
     mesh.extend(_grid(wm.HILL_PATCH, wm.hill_height, _ground_colour, step))
     mesh.extend(_grid(wm.QUARRY_PATCH, wm.quarry_height,
-                      lambda x, y, z, f: ROCK if y < wm.band_height(z) - 0.5 else _ground_colour(x, y, z, f), step))
+                      lambda x, y, z, f: _quarry_colour(x, y, z, f), step))
     if drawn:
         # the quay wall down to the sea floor
+        mesh.material = "concrete"
         mesh.face([(wm.COAST_X, wm.SEA_FLOOR, wm.SOUTH), (wm.COAST_X, wm.SEA_FLOOR, wm.NORTH),
                    (wm.COAST_X, wm.band_height(wm.NORTH), wm.NORTH), (wm.COAST_X, wm.band_height(wm.SOUTH), wm.SOUTH)],
                   CONCRETE)
@@ -267,6 +332,11 @@ def ground_mesh(drawn):
 # ---- roads ----
 
 ROAD_LIFT = 0.05   # a road on the ground is drawn this far above it
+# The asphalt texture: bare asphalt across u 0..ASPHALT_U, worn paint across PAINT_U; one repeat
+# every ROAD_REPEAT metres along the road.
+ASPHALT_U = 0.75
+PAINT_U = (0.82, 0.93)
+ROAD_REPEAT = 16.0
 
 
 def _offset(path, side):
@@ -334,7 +404,7 @@ def _dashes(mesh, road, path, side, colour, dash=3.0, gap=9.0, width=0.15, lift=
             segments.append(current)
         for seg in segments:
             if len(seg) >= 2:
-                mesh.ribbon(_offset(seg, -width / 2), _offset(seg, width / 2), colour)
+                mesh.ribbon(_offset(seg, -width / 2), _offset(seg, width / 2), colour, (*PAINT_U, ROAD_REPEAT))
 
 
 def _frange(start, stop, step):
@@ -351,7 +421,8 @@ def roads_mesh():
         lift = ROAD_LIFT + 0.004 * index if road.climb is None else 0.0
         centre = [(x, y + lift, z, s) for x, y, z, s in path]
         half = road.width / 2
-        mesh.ribbon(_offset(centre, -half), _offset(centre, half), ASPHALT)
+        mesh.material = "asphalt"
+        mesh.ribbon(_offset(centre, -half), _offset(centre, half), ASPHALT, (0.0, ASPHALT_U, ROAD_REPEAT))
         if road.lanes >= 4:
             _dashes(mesh, road, centre, -0.2, YELLOW_LINE, gap=0)
             _dashes(mesh, road, centre, 0.2, YELLOW_LINE, gap=0)
@@ -362,6 +433,7 @@ def roads_mesh():
         if not road.city:
             _dashes(mesh, road, centre, -half + 0.4, MARKING, gap=0)
             _dashes(mesh, road, centre, half - 0.4, MARKING, gap=0)
+        mesh.material = "concrete"
         if road.city:
             # kerbs between the junctions, a pavement behind them
             a, b = road.points[0], road.points[-1]
@@ -377,12 +449,14 @@ def roads_mesh():
                 mesh.ribbon(inner, outer, KERB) if side > 0 else mesh.ribbon(outer, inner, KERB)
                 mesh.wall([(x, y - 0.2, z) for x, _, z in inner], 0.2, KERB)
         if road.climb is not None:
+            mesh.material = "plain"
             for side in (-1, 1):
                 rail = _offset(centre, side * (half + 0.4))
                 mesh.wall([(x, y + 0.5, z) for x, y, z in rail], 0.35, GUARD)
                 for x, y, z in rail[::3]:
                     mesh.box((x, y, z), (0.12, 0.85, 0.12), STEEL)
             # the deck's edges, down to the ground under it
+            mesh.material = "concrete"
             for side in (-1, 1):
                 edge = _offset(centre, side * half)
                 mesh.wall([(x, y - 1.0, z) for x, y, z in edge], 1.0, CONCRETE)
@@ -415,7 +489,9 @@ def _embankment(mesh, e, top_y, drawn):
     top = [(x0, top_y, z0), (x0, top_y, z1), (x1, top_y, z1), (x1, top_y, z0)]
     y = wm.PLAIN - 0.5
     bottom = [(x0 - w, y, z0 - run), (x0 - w, y, z1 + run), (x1 + east, y, z1 + run), (x1 + east, y, z0 - run)]
-    mesh.frustum(top, bottom, GRASS if drawn else EARTH, top_colour=BALLAST)
+    mesh.face(top, BALLAST)
+    with mesh.using("grass"):
+        mesh.frustum(top, bottom, GRASS if drawn else EARTH, skip_top=True)
 
 
 def railway_mesh():
@@ -423,9 +499,10 @@ def railway_mesh():
     for e in wm.EMBANKMENTS:
         _embankment(mesh, e, RAIL - 0.35, True)
     x0, x1, z0, z1, deck = wm.RAIL_BRIDGE
-    mesh.box(((x0 + x1) / 2, RAIL - 0.35 - deck, (z0 + z1) / 2), (x1 - x0, deck, z1 - z0), CONCRETE)
-    for x in (x0 + 1, x1 - 1):
-        mesh.box((x, wm.PLAIN, (z0 + z1) / 2), (1.5, RAIL - 0.35 - deck - wm.PLAIN, z1 - z0 - 1), CONCRETE)
+    with mesh.using("concrete"):
+        mesh.box(((x0 + x1) / 2, RAIL - 0.35 - deck, (z0 + z1) / 2), (x1 - x0, deck, z1 - z0), CONCRETE)
+        for x in (x0 + 1, x1 - 1):
+            mesh.box((x, wm.PLAIN, (z0 + z1) / 2), (1.5, RAIL - 0.35 - deck - wm.PLAIN, z1 - z0 - 1), CONCRETE)
     for line in wm.RAIL_LINES:
         (ax, az), (bx, bz) = line.points[0], line.points[-1]
         length = math.dist((ax, az), (bx, bz))
@@ -475,7 +552,9 @@ def breakwater_mesh():
     for x0, x1, z0, z1, y0, y1 in wm.BREAKWATER:
         top = [(x0, y0, z0), (x0, y0, z1), (x1, y1, z1), (x1, y1, z0)]
         bottom = [(x, wm.SEA_FLOOR, z) for x, _, z in top]
-        mesh.frustum(top, bottom, ROCK, top_colour=CONCRETE)
+        with mesh.using("concrete"):
+            mesh.face(top, CONCRETE)
+        mesh.frustum(top, bottom, ROCK, sides=(True, True, True, True), top_colour=None, skip_top=True)
     return mesh
 
 
@@ -483,6 +562,7 @@ def sea_mesh():
     """The sea: near the coast a grid whose colour swells in long bands (waves catching the light),
     a pale line of surf along the quay wall, the open sea beyond; the sandy floor under it."""
     mesh = Mesh()
+    mesh.material = "water"
     far = 4000.0
     near_x0, step = wm.COAST_X - 800, 40.0
     z0, z1 = wm.SOUTH - 200, wm.NORTH + 200
@@ -505,6 +585,7 @@ def sea_mesh():
                            (near_x0, wm.COAST_X, wm.SOUTH - far, z0), (near_x0, wm.COAST_X, z1, wm.NORTH + far)):
         mesh.face([(a0, wm.WATER_LEVEL, b0), (a0, wm.WATER_LEVEL, b1), (a1, wm.WATER_LEVEL, b1),
                    (a1, wm.WATER_LEVEL, b0)], WATER_DEEP)
+    mesh.material = "sand"
     mesh.face([(near_x0, wm.SEA_FLOOR, wm.SOUTH), (near_x0, wm.SEA_FLOOR, wm.NORTH),
                (wm.COAST_X, wm.SEA_FLOOR, wm.NORTH), (wm.COAST_X, wm.SEA_FLOOR, wm.SOUTH)], SAND)
     return mesh
@@ -608,7 +689,8 @@ def drawn_meshes():
             for v in tri:
                 key = (tile, v)
                 if key not in remap:
-                    remap[key] = mesh.vertex(part.positions[v], part.colours[v], part.normals[v])
+                    mesh.material = part.materials[v]
+                    remap[key] = mesh.vertex(part.positions[v], part.colours[v], part.normals[v], part.uvs[v])
                 ids.append(remap[key])
             mesh.triangles.append(tuple(ids))
     meshes = {tile_name(t): tiles[t] for t in sorted(tiles)}

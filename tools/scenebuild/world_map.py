@@ -147,7 +147,7 @@ def _props():
     add("pipe rack", 800, 890, 90, (4, 6, 100))
     add("fuel station", 730, 770, 270, (14, 5.5, 10))
     add("crane plinth", 801.5, 840.7, 0, (8, 92 - TERRACE, 8))
-    add("shed", 860, 775, 0, (24, 8, 16))
+    add("refinery shed", 860, 775, 0, (24, 8, 16))
     # The dry port and the lower refinery near the origin.
     for i in range(4):
         add("oil tank", 170 + 30 * (i % 2), 80 + 30 * (i // 2), 0, (11, 14))
@@ -195,6 +195,7 @@ def _props():
     add("hangar", 450, -275, 0, (44, 16, 32))
     add("control tower", 330, -285, 0, (6, 26, 6))
     add("runway", 450, -470, 90, (46, 0.05, 900))
+    add("helipad", 320, -250, 35, ())
     # The port.
     add("quay", -1570, 470, 0, (60, 0.05, 180))
     for z in (410, 510):
@@ -202,7 +203,11 @@ def _props():
     for i in range(6):
         add("container stack", -1545 if i < 3 else -1530, (385, 395, 405, 460, 470, 480)[i], 90,
             (2.5, 2.6 * (1 + (i * 2) % 3), 12))
-    add("shed", -1520, 525, 0, (30, 10, 20))
+    add("port shed", -1520, 525, 0, (30, 10, 20))
+    for x, z, size in [(-1548, 500, (3, 2, 2)), (-1536, 506, (2, 2, 3)), (-1556, 512, (4, 2, 2))]:
+        add("crate stack", x, z, 0, size)
+    for x, z in [(40, 160), (44, 70)]:
+        add("crate stack", x, z, 90, (3, 2, 2))
     # Lamps along the highway, signs at the junctions.
     for x in range(-1500, 600, 60):
         add("lamp", x, 425.4, 0, ())

@@ -24,6 +24,12 @@ GREEN_DARK = (0.18, 0.38, 0.20)
 CONTAINER_COLOURS = [(0.72, 0.22, 0.16), (0.16, 0.42, 0.66), (0.22, 0.55, 0.30), (0.85, 0.60, 0.15)]
 FACADES = [(0.78, 0.74, 0.66), (0.64, 0.66, 0.70), (0.70, 0.56, 0.46), (0.84, 0.82, 0.76)]
 
+# The company signs, a row each of the signs texture (tools/artgen/textures.py draws them); every
+# name is the game's own.
+SIGNS = ["NORVA OIL", "KESTREL FUEL", "BAYSIDE MARKET", "GEARHEAD AUTO", "DUNMORE CARGO", "CORNER SHOP",
+         "HALVER WORKS", "SALTHAVEN PORT"]
+STOREY = (4.0, 3.5)   # the windows texture's cell: one window, metres across and up
+
 
 class _At:
     """A prop's local frame: points (x, y, z) relative to its foot, turned by its heading."""
@@ -47,9 +53,28 @@ def build(mesh, prop, drawn):
     recipe(mesh, prop, _At(prop, _base(prop)), drawn)
 
 
-def _box(mesh, at, local, size, colour, top=None):
+def _box(mesh, at, local, size, colour, top=None, facade=None):
     x, y, z = at.p(*local)
-    mesh.box((x, y, z), size, colour, at.heading, top_colour=top)
+    mesh.box((x, y, z), size, colour, at.heading, top_colour=top, facade=facade)
+
+
+def _facade(mesh, at, local, size, colour, roof=ROOF, storey=STOREY):
+    """A building's box, its walls in the windows texture (a window per storey and cell)."""
+    with mesh.using("windows"):
+        _box(mesh, at, local, size, colour, roof, facade=storey)
+
+
+def _sign_board(mesh, at, local, width, height, name, backing=WHITE):
+    """A company sign facing the prop's +z: a board and the name's row of the signs texture."""
+    lx, ly, lz = local
+    _box(mesh, at, (lx, ly - height / 2, lz - 0.06), (width + 0.2, height + 0.2, 0.1), backing)
+    row = SIGNS.index(name)
+    v0, v1 = 1 - (row + 1) / len(SIGNS), 1 - row / len(SIGNS)
+    # seen from the front (from +z) the board's left is +x
+    corners = [at.p(lx + width / 2, ly - height / 2, lz), at.p(lx + width / 2, ly + height / 2, lz),
+               at.p(lx - width / 2, ly + height / 2, lz), at.p(lx - width / 2, ly - height / 2, lz)]
+    with mesh.using("signs"):
+        mesh.face(corners, (1.0, 1.0, 1.0), [(0, v0), (0, v1), (1, v1), (1, v0)])
 
 
 def _posts(mesh, at, w, d, h, thick, colour):
@@ -59,35 +84,27 @@ def _posts(mesh, at, w, d, h, thick, colour):
             _box(mesh, at, (sx * w / 2, 0, sz * d / 2), (thick, h, thick), colour)
 
 
-def _windows(mesh, at, w, h, d, colour=WINDOW, floor=3.5):
-    """Bands of windows on the four walls, a hair outside them."""
-    floors = int((h - 2) // floor)
-    for f in range(floors):
-        y = 2 + f * floor
-        for lx, lz, sw, sd in ((0, d / 2 + 0.05, -w * 0.86, 0), (0, -d / 2 - 0.05, w * 0.86, 0),
-                               (w / 2 + 0.05, 0, 0, d * 0.86), (-w / 2 - 0.05, 0, 0, -d * 0.86)):
-            # one pane across the wall, facing out
-            a = at.p(lx - sw / 2, y, lz - sd / 2)
-            b = at.p(lx + sw / 2, y, lz + sd / 2)
-            mesh.face([a, (a[0], a[1] + 1.4, a[2]), (b[0], b[1] + 1.4, b[2]), b], colour)
-
-
-def _building(colour, roof=ROOF, windows=True):
+def _building(colour, roof=ROOF, windows=True, sign=None):
     def recipe(mesh, prop, at, drawn):
         w, h, d = prop.size[:3]
-        _box(mesh, at, (0, 0, 0), (w, h, d), colour, roof)
         if drawn and windows:
-            _windows(mesh, at, w, h, d)
+            _facade(mesh, at, (0, 0, 0), (w, h, d), colour, roof)
+        else:
+            with mesh.using("concrete" if drawn else mesh.material):
+                _box(mesh, at, (0, 0, 0), (w, h, d), colour, roof)
+        if drawn and sign:
+            _sign_board(mesh, at, (0, h - 1.4, d / 2 + 0.1), min(w * 0.8, 14), min(w * 0.8, 14) / 7, sign)
     return recipe
 
 
 def _city_block(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
     colour = FACADES[int(abs(prop.x * 7 + prop.z * 3)) % len(FACADES)]
-    _box(mesh, at, (0, 0, 0), (w, h, d), colour, ROOF)
     if drawn:
-        _windows(mesh, at, w, h, d)
+        _facade(mesh, at, (0, 0, 0), (w, h, d), colour)
         _box(mesh, at, (w * 0.2, h, d * 0.1), (4, 3, 4), (0.5, 0.5, 0.52))   # roof plant
+    else:
+        _box(mesh, at, (0, 0, 0), (w, h, d), colour, ROOF)
 
 
 def _oil_tank(mesh, prop, at, drawn):
@@ -144,7 +161,9 @@ def _fuel_station(mesh, prop, at, drawn):
     _posts(mesh, at, w * 0.8, d * 0.8, h, 0.5, WHITE)
     if drawn:
         _box(mesh, at, (0, h, 0), (w, 0.8, d), WHITE, (0.85, 0.2, 0.15))
-        _box(mesh, at, (0, h + 0.1, d / 2 + 0.02), (w * 0.9, 0.6, 0.05), (0.85, 0.15, 0.12))   # the band
+        for side in (1, -1):   # the company's name along both long sides of the canopy
+            turned = _At(prop._replace(heading=prop.heading + (0 if side > 0 else 180)), at.base)
+            _sign_board(mesh, turned, (0, h + 0.4, d / 2 + 0.08), 6.0, 0.7, "KESTREL FUEL", RED)
         for sx in (-1, 1):
             _box(mesh, at, (sx * w * 0.4, 0, 0), (0.9, 1.8, 0.6), (0.20, 0.55, 0.30), WHITE)   # pumps
         _box(mesh, at, (0, 0, 0), (w, 0.06, d), CONCRETE)
@@ -180,7 +199,8 @@ def _flat(colour):
     def recipe(mesh, prop, at, drawn):
         if drawn:
             w, h, d = prop.size[:3]
-            _box(mesh, at, (0, 0, 0), (w, max(h, 0.05), d), colour)
+            with mesh.using("concrete"):
+                _box(mesh, at, (0, 0, 0), (w, max(h, 0.05), d), colour)
     return recipe
 
 
@@ -218,22 +238,24 @@ def _barrels(mesh, prop, at, drawn):
 
 def _mansion(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
-    _box(mesh, at, (0, 0, 0), (w, h, d), (0.93, 0.90, 0.82), (0.55, 0.22, 0.18))
     if drawn:
-        _windows(mesh, at, w, h, d, (0.25, 0.30, 0.40), 4.5)
+        _facade(mesh, at, (0, 0, 0), (w, h, d), (0.93, 0.90, 0.82), (0.55, 0.22, 0.18), (4.0, 4.5))
         for lx in (-w * 0.3, -w * 0.1, w * 0.1, w * 0.3):
             _box(mesh, at, (lx, 0, d / 2 + 2), (0.8, h * 0.7, 0.8), WHITE)   # columns
         _box(mesh, at, (0, h * 0.7, d / 2 + 1.5), (w * 0.75, 0.6, 4), WHITE)
+    else:
+        _box(mesh, at, (0, 0, 0), (w, h, d), (0.93, 0.90, 0.82), (0.55, 0.22, 0.18))
 
 
 def _factory(mesh, prop, at, drawn):
     w, h, d = prop.size[:3]
-    _box(mesh, at, (0, 0, 0), (w, h, d), BRICK, ROOF)
     if drawn:
-        _windows(mesh, at, w, h, d, (0.35, 0.40, 0.45), 5)
+        _facade(mesh, at, (0, 0, 0), (w, h, d), BRICK, ROOF, (5.0, 5.0))
+        _sign_board(mesh, at, (0, h - 2, d / 2 + 0.1), 14, 2, "HALVER WORKS")
         for lx in (-w * 0.3, w * 0.1):
             mesh.cylinder(at.p(lx, h, -d * 0.2), 1.6, 18, (0.55, 0.30, 0.24), 10)
     else:
+        _box(mesh, at, (0, 0, 0), (w, h, d), BRICK, ROOF)
         for lx in (-w * 0.3, w * 0.1):
             _box(mesh, at, (lx, h, -d * 0.2), (3.2, 18, 3.2), BRICK)
 
@@ -286,6 +308,64 @@ def _sign(mesh, prop, at, drawn):
     _box(mesh, at, (0, 3.9, 0.06), (2.2, 0.2, 0.02), WHITE)
 
 
+def _crate_stack(mesh, prop, at, drawn):
+    """Cargo crates of 1.2 m, `size` (columns, rows, layers) of them."""
+    cols, rows, layers = prop.size[:3]
+    if not drawn:
+        _box(mesh, at, (0, 0, 0), (cols * 1.25, layers * 1.2, rows * 1.25), WOOD)
+        return
+    for i in range(cols):
+        for j in range(rows):
+            for k in range(layers - (i + j) % 2):
+                _box(mesh, at, ((i - (cols - 1) / 2) * 1.25, k * 1.2, (j - (rows - 1) / 2) * 1.25), (1.2, 1.2, 1.2),
+                     (0.62, 0.44, 0.24), (0.55, 0.38, 0.20))
+
+
+def _helipad(mesh, prop, at, drawn):
+    """A 20 m concrete pad with a white ring and an H, the helicopter parked on it."""
+    _parked_helicopter(mesh, prop, _At(prop, at.base + 0.1), drawn)
+    if not drawn:
+        return
+    with mesh.using("concrete"):
+        _box(mesh, at, (0, 0, 0), (20, 0.1, 20), (0.55, 0.56, 0.56))
+    ring = [at.p(8 * math.sin(2 * math.pi * k / 24), 0.12, 8 * math.cos(2 * math.pi * k / 24)) for k in range(25)]
+    inner = [at.p(7.3 * math.sin(2 * math.pi * k / 24), 0.12, 7.3 * math.cos(2 * math.pi * k / 24)) for k in range(25)]
+    for a, b, c, d in zip(ring, ring[1:], inner[1:], inner):
+        mesh.face([a, b, c, d], WHITE)
+    for local, size in (((-2, 0.1, 0), (0.8, 0.03, 7)), ((2, 0.1, 0), (0.8, 0.03, 7)), ((0, 0.1, 0), (4, 0.03, 0.8))):
+        _box(mesh, at, local, size, WHITE)
+
+
+def _artgen_models():
+    """tools/artgen's model recipes, which the drawn world shares."""
+    import os
+    import sys
+    folder = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "artgen"))
+    if folder not in sys.path:
+        sys.path.append(folder)
+    import models
+    return models
+
+
+def _parked_helicopter(mesh, prop, at, drawn):
+    """The helicopter of tools/artgen's recipes standing on its skids, its rotor at rest."""
+    if not drawn:
+        _box(mesh, at, (0, 0, 0.4), (2.0, 2.8, 4.0), RED)
+        return
+    models = _artgen_models()
+    for name, offset in (("helicopter/body", (0, 0, 0)), ("helicopter/rotor", (0, 3.2, 0))):
+        part = models.build(name)
+        base = len(mesh.positions)
+        mesh.extend(part)
+        for v in range(base, len(mesh.positions)):
+            mesh.colours[v] = (1.0, 1.0, 1.0)   # the palette materials give the colours
+            x, y, z = mesh.positions[v]
+            mesh.positions[v] = at.p(x + offset[0], y + offset[1], z + offset[2])
+            nx, ny, nz = mesh.normals[v]
+            tx, tz = _turn((nx, nz), at.heading)
+            mesh.normals[v] = (tx, ny, tz)
+
+
 _RECIPES = {
     "oil tank": _oil_tank,
     "column": _column,
@@ -294,15 +374,17 @@ _RECIPES = {
     "fuel station": _fuel_station,
     "crane plinth": _plinth,
     "shed": _building((0.62, 0.58, 0.50), windows=False),
-    "warehouse": _building((0.58, 0.60, 0.64), (0.42, 0.44, 0.48), windows=False),
+    "refinery shed": _building((0.62, 0.58, 0.50), windows=False, sign="NORVA OIL"),
+    "port shed": _building((0.62, 0.58, 0.50), windows=False, sign="SALTHAVEN PORT"),
+    "warehouse": _building((0.58, 0.60, 0.64), (0.42, 0.44, 0.48), windows=False, sign="DUNMORE CARGO"),
     "container stack": _container_stack,
     "loading rack": _loading_rack,
     "depot crane pad": _flat(CONCRETE),
     "rail gantry": _rail_gantry,
     "station": _station,
-    "shop": _building((0.90, 0.86, 0.70)),
-    "mechanic shop": _building((0.55, 0.58, 0.66)),
-    "market": _building((0.86, 0.70, 0.44)),
+    "shop": _building((0.90, 0.86, 0.70), sign="CORNER SHOP"),
+    "mechanic shop": _building((0.55, 0.58, 0.66), sign="GEARHEAD AUTO"),
+    "market": _building((0.86, 0.70, 0.44), sign="BAYSIDE MARKET"),
     "yard fence": _yard_fence,
     "barrel stack": _barrels,
     "mansion": _mansion,
@@ -316,6 +398,8 @@ _RECIPES = {
     "port crane": _port_crane,
     "lamp": _lamp,
     "sign": _sign,
+    "crate stack": _crate_stack,
+    "helipad": _helipad,
 }
 
 

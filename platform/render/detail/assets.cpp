@@ -87,24 +87,33 @@ osg::Texture2D* TextureLibrary::get(const std::string& name) {
     if (dir_.empty() || name.empty()) return nullptr;
     auto it = cache_.find(name);
     if (it != cache_.end()) return it->second.get();
-    osg::ref_ptr<osg::Texture2D> texture;
-    std::filesystem::path file = dir_ / (name + ".png");
-    std::error_code error;
-    if (isModelName(name) && std::filesystem::is_regular_file(file, error)) {
-        if (osg::ref_ptr<osg::Image> image = osgDB::readImageFile(file.string())) {
-            texture = new osg::Texture2D(image);
-            // A surface's grain is noise: the nearest texel of the nearest level reads the same as
-            // a blend of eight, at a third of a software renderer's cost over the whole ground.
-            texture->setFilter(osg::Texture::MIN_FILTER, repeat_ ? osg::Texture::NEAREST_MIPMAP_NEAREST : osg::Texture::LINEAR_MIPMAP_LINEAR);
-            texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
-            auto wrap = repeat_ ? osg::Texture::REPEAT : osg::Texture::CLAMP_TO_EDGE;
-            texture->setWrap(osg::Texture::WRAP_S, wrap);
-            texture->setWrap(osg::Texture::WRAP_T, wrap);
-        } else {
-            log::warning("render: texture ", file.string(), " cannot be read");
-        }
-    }
+    osg::Texture2D* texture = isModelName(name) ? read(dir_ / (name + ".png"), false) : nullptr;
     cache_[name] = texture;
+    return texture;
+}
+
+osg::Texture2D* TextureLibrary::file(const std::filesystem::path& file) { return read(file, true); }
+
+osg::Texture2D* TextureLibrary::read(const std::filesystem::path& file, bool warnMissing) {
+    if (auto it = files_.find(file); it != files_.end()) return it->second.get();
+    osg::ref_ptr<osg::Texture2D> texture;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        if (warnMissing) log::warning("render: texture ", file.string(), " is missing");
+    } else if (osg::ref_ptr<osg::Image> image = osgDB::readImageFile(file.string())) {
+        texture = new osg::Texture2D(image);
+        // A tiled surface seen from afar reads the same from the nearest texel of the nearest level
+        // as from a blend of eight, at a third of a software renderer's cost over the whole ground.
+        texture->setFilter(osg::Texture::MIN_FILTER,
+                           repeat_ ? osg::Texture::NEAREST_MIPMAP_NEAREST : osg::Texture::LINEAR_MIPMAP_LINEAR);
+        texture->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
+        auto wrap = repeat_ ? osg::Texture::REPEAT : osg::Texture::CLAMP_TO_EDGE;
+        texture->setWrap(osg::Texture::WRAP_S, wrap);
+        texture->setWrap(osg::Texture::WRAP_T, wrap);
+    } else {
+        log::warning("render: texture ", file.string(), " cannot be read");
+    }
+    files_[file] = texture;
     return texture.get();
 }
 
@@ -113,46 +122,62 @@ ShapeLibrary::ShapeLibrary(std::filesystem::path modelsDir)
     if (!modelsDir.empty()) library_ = std::make_unique<MeshLibrary>(std::move(modelsDir));
 }
 
-osg::Geometry* ShapeLibrary::geometry(Primitive p, const std::string& meshName) {
+osg::Node* ShapeLibrary::geometry(Primitive p, const std::string& meshName) {
     if (p == Primitive::Mesh) {
         if (auto it = meshes_.find(meshName); it != meshes_.end()) return it->second.get();
-        osg::ref_ptr<osg::Geometry> g;
+        osg::ref_ptr<osg::Node> node;
         std::shared_ptr<const MeshData> mesh = library_ ? library_->get(meshName) : nullptr;
         if (!library_) log::warning("render: mesh ", meshName, " not drawn (no content folder given)");
         if (mesh && !mesh->triangles.empty()) {
-            g = new osg::Geometry;
+            // One set of vertex arrays, shared by a drawable per texture.
             osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
             osg::ref_ptr<osg::Vec3Array> n = new osg::Vec3Array;
             for (Vec3 p3 : mesh->vertices) v->push_back(toOsg(p3));
             for (size_t i = 0; i < mesh->vertices.size(); ++i)
                 n->push_back(i < mesh->normals.size() ? toOsg(mesh->normals[i]) : osg::Vec3(0, 1, 0));
-            g->setVertexArray(v);
-            g->setNormalArray(n, osg::Array::BIND_PER_VERTEX);
+            osg::ref_ptr<osg::Vec2Array> t;
             if (mesh->uvs.size() == mesh->vertices.size()) {
-                osg::ref_ptr<osg::Vec2Array> t = new osg::Vec2Array;
+                t = new osg::Vec2Array;
                 for (Vec2 uv : mesh->uvs) t->push_back({uv.x, uv.y});
-                g->setTexCoordArray(0, t, osg::Array::BIND_PER_VERTEX);
             }
+            osg::ref_ptr<osg::Vec4Array> c;
             if (mesh->colors.size() == mesh->vertices.size()) {
-                osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
+                c = new osg::Vec4Array;
                 for (const Color& col : mesh->colors) c->push_back({col.r, col.g, col.b, col.a});
-                g->setColorArray(c, osg::Array::BIND_PER_VERTEX);
             }
-            // Mirroring turns the winding around: turn it back.
-            osg::ref_ptr<osg::DrawElementsUInt> tris = new osg::DrawElementsUInt(GL_TRIANGLES);
-            for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
-                tris->push_back(mesh->triangles[i]);
-                tris->push_back(mesh->triangles[i + 2]);
-                tris->push_back(mesh->triangles[i + 1]);
+            std::vector<MeshPart> parts = mesh->parts;
+            if (parts.empty()) parts.push_back({{}, 0, static_cast<std::uint32_t>(mesh->triangleCount())});
+            std::vector<osg::ref_ptr<osg::Geometry>> drawables;
+            for (const MeshPart& part : parts) {
+                osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+                g->setVertexArray(v);
+                g->setNormalArray(n, osg::Array::BIND_PER_VERTEX);
+                if (t) g->setTexCoordArray(0, t, osg::Array::BIND_PER_VERTEX);
+                if (c) g->setColorArray(c, osg::Array::BIND_PER_VERTEX);
+                // Mirroring turns the winding around: turn it back.
+                osg::ref_ptr<osg::DrawElementsUInt> tris = new osg::DrawElementsUInt(GL_TRIANGLES);
+                for (size_t i = 3 * size_t(part.first); i < 3 * size_t(part.first + part.count); i += 3) {
+                    tris->push_back(mesh->triangles[i]);
+                    tris->push_back(mesh->triangles[i + 2]);
+                    tris->push_back(mesh->triangles[i + 1]);
+                }
+                g->addPrimitiveSet(tris);
+                if (osg::Texture2D* texture = part.texture.empty() ? nullptr : textures_.file(part.texture))
+                    g->getOrCreateStateSet()->setTextureAttributeAndModes(0, texture, osg::StateAttribute::ON);
+                g->setUseDisplayList(false);
+                g->setUseVertexBufferObjects(true);
+                drawables.push_back(g);
             }
-            g->addPrimitiveSet(tris);
+            if (drawables.size() == 1) {
+                node = drawables.front();
+            } else {
+                osg::ref_ptr<osg::Group> group = new osg::Group;
+                for (auto& g : drawables) group->addChild(g);
+                node = group;
+            }
         }
-        if (g) {
-            g->setUseDisplayList(false);
-            g->setUseVertexBufferObjects(true);
-        }
-        meshes_[meshName] = g;
-        return g.get();
+        meshes_[meshName] = node;
+        return node.get();
     }
     if (auto it = primitives_.find(p); it != primitives_.end()) return it->second.get();
     osg::ref_ptr<osg::Geometry> g;
@@ -182,8 +207,19 @@ osg::Geometry* ShapeLibrary::geometry(Primitive p, const std::string& meshName) 
 }
 
 bool ShapeLibrary::hasVertexColors(const std::string& meshName) {
-    osg::Geometry* g = geometry(Primitive::Mesh, meshName);
+    osg::Node* node = geometry(Primitive::Mesh, meshName);
+    const osg::Geometry* g = node ? node->asGeometry() : nullptr;
+    if (node && !g && node->asGroup() && node->asGroup()->getNumChildren() > 0)
+        g = node->asGroup()->getChild(0)->asGeometry();
     return g && g->getColorArray() && g->getColorArray()->getBinding() == osg::Array::BIND_PER_VERTEX;
+}
+
+osg::BoundingBox ShapeLibrary::bounds(const osg::Node& node) {
+    if (const osg::Drawable* d = node.asDrawable()) return d->getBoundingBox();
+    osg::BoundingBox box;
+    if (const osg::Group* group = node.asGroup())
+        for (unsigned i = 0; i < group->getNumChildren(); ++i) box.expandBy(bounds(*group->getChild(i)));
+    return box;
 }
 
 }  // namespace rr::render::detail

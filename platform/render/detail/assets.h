@@ -32,19 +32,29 @@ class TextureLibrary {
 public:
     TextureLibrary(std::filesystem::path directory, bool repeat) : dir_(std::move(directory)), repeat_(repeat) {}
     osg::Texture2D* get(const std::string& name);
+    // A texture by its file (a model's material names it), read once; a file that cannot be read
+    // is logged once, by its name, and has none.
+    osg::Texture2D* file(const std::filesystem::path& file);
 
 private:
+    osg::Texture2D* read(const std::filesystem::path& file, bool warnMissing);
+
     std::filesystem::path dir_;
     bool repeat_;
     std::map<std::string, osg::ref_ptr<osg::Texture2D>> cache_;
+    std::map<std::filesystem::path, osg::ref_ptr<osg::Texture2D>> files_;
 };
 
 class ShapeLibrary {
 public:
     explicit ShapeLibrary(std::filesystem::path modelsDir);
     // The geometry of a primitive (shared by every renderer of it), in OSG's local frame.
-    // For Primitive::Mesh the named mesh; null when it cannot be read.
-    osg::Geometry* geometry(Primitive primitive, const std::string& meshName);
+    // For Primitive::Mesh the named mesh, loaded once: one drawable per texture its materials
+    // name (a group of them when there are several), each carrying its texture; null when it
+    // cannot be read.
+    osg::Node* geometry(Primitive primitive, const std::string& meshName);
+    // The box round what geometry() gave.
+    static osg::BoundingBox bounds(const osg::Node& geometry);
     // Closed shapes are drawn with back faces culled.
     static bool closed(Primitive primitive) { return primitive != Primitive::Plane && primitive != Primitive::Quad && primitive != Primitive::Mesh; }
     // Whether the mesh's own vertex colours are drawn.
@@ -54,7 +64,7 @@ public:
 
 private:
     std::map<Primitive, osg::ref_ptr<osg::Geometry>> primitives_;
-    std::map<std::string, osg::ref_ptr<osg::Geometry>> meshes_;
+    std::map<std::string, osg::ref_ptr<osg::Node>> meshes_;
     std::unique_ptr<MeshLibrary> library_;
     TextureLibrary textures_;
 };

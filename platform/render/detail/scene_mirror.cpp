@@ -294,9 +294,11 @@ float SceneMirror::groundUnder(const MeshEntry& caster, osg::Vec3 from) {
         float dx = b.center().x() - from.x(), dz = b.center().z() - from.z();
         if (dx * dx + dz * dz > b.radius() * b.radius() || b.center().y() - b.radius() > from.y()) continue;
         if (b.center().y() + b.radius() < best) continue;
-        if (!g->geometry->getShape()) {
+        if (!g->rayReady) {
+            // Builds each part's tree once; parts shared with other renderers keep theirs.
             osg::ref_ptr<osg::KdTreeBuilder> build = new osg::KdTreeBuilder;
             g->geometry->accept(*build);
+            g->rayReady = true;
         }
         osg::ref_ptr<osgUtil::LineSegmentIntersector> ray =
             new osgUtil::LineSegmentIntersector(from, from - osg::Vec3(0, kDepth, 0));
@@ -470,7 +472,7 @@ void SceneMirror::updateMesh(MeshRenderer& r) {
     if (shadowsOn_ && e.geometry && e.topChange != e.change) {
         e.topChange = e.change;
         osg::BoundingBox world;
-        const osg::BoundingBox& b = e.geometry->getBoundingBox();
+        const osg::BoundingBox b = ShapeLibrary::bounds(*e.geometry);
         for (unsigned i = 0; i < 8; ++i) world.expandBy(b.corner(i) * e.node->getMatrix());
         e.top = world.yMax();
         e.bottom = world.yMin();

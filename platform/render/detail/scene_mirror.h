@@ -61,7 +61,7 @@ private:
         osg::ref_ptr<osg::StateSet> state;
         osg::ref_ptr<osg::Material> material;
         osg::ref_ptr<osg::MatrixTransform> shadow;
-        osg::Geometry* geometry = nullptr;
+        osg::Node* geometry = nullptr;  // the shape, shared with every renderer of it
         Primitive primitive = Primitive::Box;
         std::string meshName;
         Color color{-1, -1, -1, -1};
@@ -78,6 +78,7 @@ private:
         // The ground under it: the height its shadow is pressed onto, and where it was found.
         float ground = 0;
         osg::Vec3 groundFrom{0, -1e30f, 0};
+        bool rayReady = false;  // its shape has the tree rays down through it use
     };
     struct LightEntry : Tracked {
         osg::ref_ptr<osg::LightSource> source;

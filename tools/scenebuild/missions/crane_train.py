@@ -53,18 +53,37 @@ def _model(name):
     return None
 
 
-def _part(parent, name, position, size, colour, *, model=None, collider=True, model_turn=None, **options):
+def _part(parent, name, position, size, colour, *, model=None, collider=True, model_turn=None, drawn=True,
+          **options):
     """A box of `size`, or the model when its file exists (in its own metres, unscaled, turned by
-    `model_turn` where its forward is not the part's)."""
+    `model_turn` where its forward is not the part's); `drawn` False: the box only collides."""
     mesh = _model(model) if model else None
     o = parent.child(name, position=position, rotation=model_turn if mesh else None, scale=None if mesh else size,
                      **options)
     if mesh:
         o.component("MeshRenderer", meshName=mesh, color=colour)
-    else:
+    elif drawn:
         o.component("MeshRenderer", primitive="box", color=colour)
     if collider:
         o.component("BoxCollider", size=(1, 1, 1) if not mesh else size)
+    return o
+
+
+def _drawn(parent, name, position, model, colour, rotation=None):
+    """A part drawn by a model (its origin at `position`), colliding with nothing."""
+    o = parent.child(name, position=position, rotation=rotation)
+    o.component("MeshRenderer", meshName=model, color=colour)
+    return o
+
+
+def _tank_load(parent, name, position, size, **options):
+    """A tanker load: the box of `size` (7 m along x, or along z) collides, the tank's model is
+    drawn in it, its scale undone (scales multiply axis by axis) so the model keeps its metres."""
+    o = _part(parent, name, position, size, TANKER, drawn=False, **options)
+    w, h, d = size
+    o.child("Tank Model", position=(0, -0.5, 0), rotation=(0, 90, 0) if w > d else None,
+            scale=(1 / w, 1 / h, 1 / d)).component(
+        "MeshRenderer", meshName="truck/tank", color=TANKER)
     return o
 
 
@@ -117,26 +136,33 @@ def tower_crane(parent):
     crane = parent.child("Tower Crane", position=where("Depot Crane").position, rotation=(-90, 0, -90),
                          active=False)
     crane.component("Rigidbody", mass=8000, isKinematic=True)
-    # Drawn with boxes: the crane's part models are 40 m high with the jib slewing about y, which
-    # this crane's frame (jib pivot turning about x, a 17 m mast) does not fit yet.
+    # The parts collide as boxes and are drawn by the crane's models, which are modelled in the
+    # upright frame (y up, the jib along +z): under the slewing unit, whose x axis points up, a
+    # "Jib Frame" turned back by (0, 0, -90) carries them, so the swing slews them about y.
     upright = crane.child("Upright", rotation=(0, 90, 90))
-    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL)
-    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW)
+    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL, drawn=False)
+    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW, drawn=False)
+    _drawn(upright, "Base Model", (0, 0, 0), "crane/base", STEEL)
+    _drawn(upright, "Mast Model", (0, 1, 0), "crane/mast", YELLOW)
     # The jib pivot: its own x axis points up, so the swing turns it about x; the jib runs along z.
     slewing = upright.child("Slewing Unit", position=(0, SLEW_HEIGHT, 0), rotation=(0, 0, 90))
-    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW)
-    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL)
-    _part(slewing, "Trolley", (-TROLLEY_DROP, 0, CRANE_REACH), (0.5, 1, 1.2), DARK,
-          collider=False)
+    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW, drawn=False)
+    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL, drawn=False)
+    jib = _drawn(slewing, "Jib Frame", (0, 0, 0), "crane/jib", YELLOW, rotation=(0, 0, -90))
+    _drawn(jib, "Counterweight Model", (0, 1.2, -5), "crane/counterweight", STEEL)
+    # The rope's anchor under the jib; its model runs on the chords, 0.6 m above the anchor.
+    trolley = slewing.child("Trolley", position=(-TROLLEY_DROP, 0, CRANE_REACH))
+    _drawn(trolley, "Trolley Model", (TROLLEY_DROP, 0, 0), "crane/trolley", DARK, rotation=(0, 0, -90))
     hook = upright.child("Hook", position=(0, SLEW_HEIGHT - TROLLEY_DROP - 3, CRANE_REACH))
     hook.component("Rigidbody", mass=400, drag=0.6, angularDrag=4, centerOfMass=(0, 0, 0))
-    _part(hook, "Hook Block", (0, 0, 0), (0.8, 0.8, 0.8), DARK, collider=False)
+    _drawn(hook, "Hook Block", (0, 0.5, 0), "crane/hook", DARK)   # its top where the rope meets it
     hook.component("BoxCollider", size=(0.8, 0.8, 0.8))
     # The volume that meets loads and drop places: the hook and the tanker hanging under it.
     trigger = hook.child("Hook Trigger")
     trigger.component("BoxCollider", isTrigger=True, center=(0, -1.7, 0), size=(3, 4.2, 3))
     hanging = hook.child("Hanging Tanker", position=(0, -HANGING_DEPTH, 0), active=False)
-    _part(hanging, "Tank", (0, 0, 0), (7, 2.4, 2.4), TANKER, collider=False)
+    _part(hanging, "Tank", (0, -1.15, 0), (7, 2.4, 2.4), TANKER, collider=False, model="truck/tank",
+          model_turn=(0, 90, 0))
     hanging.component("BoxCollider", size=(7, 2.4, 2.4))
     cable = upright.child("Crane Cable")
     cable.component("MeshRenderer", primitive="box", color=DARK)
@@ -343,7 +369,7 @@ def _crane(world):
                               scale=(50, ground + 1, 50))
     yard.component("MeshRenderer", primitive="box", color=rgb(0.42, 0.42, 0.44)).component("BoxCollider")
     lx, lz = _on_circle(depot, -30)
-    waiting = _part(level3, "Waiting Tanker", (lx, ground + 1.2, lz), (7, 2.4, 2.4), TANKER)
+    waiting = _tank_load(level3, "Waiting Tanker", (lx, ground + 1.2, lz), (7, 2.4, 2.4))
     waiting.tag = "Enter"
     bay = where("Crane Trailer Bay").position
     bay_angle = math.degrees(math.atan2(bay[0] - depot[0], bay[2] - depot[2]))
@@ -355,7 +381,7 @@ def _crane(world):
     _prop(marker, "Ring", (0, 4, 0), (3, 0.1, 3), rgb(0.2, 0.9, 0.3, 0.5))
     drop = _part(marker, "Trailer Drop", (0, 1.35, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     drop.tag = "Drop"
-    placed = _part(trailer, "Placed Tanker", (0, 2.5, 0), (2.4, 2.4, 7), TANKER, collider=False, active=False)
+    placed = _tank_load(trailer, "Placed Tanker", (0, 2.5, 0), (2.4, 2.4, 7), collider=False, active=False)
     arrow = _prop(level3, "Load Arrow", (lx, ground + 8, lz), (0.8, 2, 0.8), GREEN)
     cam3 = level3.child("Crane Camera", position=(depot[0] - 25, ground + 30, depot[2] - 15), rotation=(38, 40, 0))
     cam3.component("Camera", depth=1, fieldOfView=60, farClip=2000)
@@ -366,11 +392,11 @@ def _crane(world):
     level7 = world.levels[7]
     top = TERRACE
 
-    def on_terrace(name, degrees, size, colour, **options):
+    def on_terrace(name, degrees, size, **options):
         x, z = _on_circle(terrace_crane, degrees)
-        return _part(level7, name, (x, top + size[1] / 2, z), size, colour, **options)
+        return _tank_load(level7, name, (x, top + size[1] / 2, z), size, **options)
 
-    load1 = on_terrace("Terrace Tanker 1", -40, (7, 2.4, 2.4), TANKER)
+    load1 = on_terrace("Terrace Tanker 1", -40, (7, 2.4, 2.4))
     load1.tag = "Enter"
     x1, z1 = _on_circle(terrace_crane, 20)
     truck1 = level7.child("Terrace Truck 1", position=(x1, top, z1), rotation=(0, 20, 0))
@@ -383,10 +409,10 @@ def _crane(world):
     drop_marker1 = truck1.child("Truck 1 Drop Marker", active=False)
     pad1 = _part(drop_marker1, "Truck 1 Drop", (0, 1.55, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     pad1.tag = "Drop"
-    placed1 = _part(truck1, "Truck 1 Tanker", (0, 2.7, 0), (2.4, 2.4, 7), TANKER, collider=False, active=False)
+    placed1 = _tank_load(truck1, "Truck 1 Tanker", (0, 2.7, 0), (2.4, 2.4, 7), collider=False, active=False)
     stand2 = level7.child("Second Load Stand", active=False)
     x2, z2 = _on_circle(terrace_crane, -70)
-    load2 = _part(stand2, "Terrace Tanker 2", (x2, top + 1.2, z2), (7, 2.4, 2.4), TANKER)
+    load2 = _tank_load(stand2, "Terrace Tanker 2", (x2, top + 1.2, z2), (7, 2.4, 2.4))
     load2.tag = "Enter1"
     bay = where("Terrace Truck Bay").position
     parked = level7.child("Parked Truck 2", position=bay)
@@ -398,7 +424,7 @@ def _crane(world):
     import scene2  # the road-vehicle builder of the mission world
     truck2 = scene2.road_vehicle(level7, "Loaded Truck", bay, 0, (2.6, 3.2, 9), rgb(0.9, 0.9, 0.92),
                                  mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18)
-    placed2 = _part(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), TANKER, collider=False)
+    placed2 = _tank_load(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), collider=False)
     signs = _prop(level7, "Drive Stage Sign", (bay[0] - 8, top + 3, bay[2]), (2, 1, 0.2), GREEN, active=False)
     fuel_stop, point7, pointer, return_stop = _drive_stage(world, level7, truck2)
     cam7 = level7.child("Crane Camera 7", position=(terrace_crane[0] - 25, top + 40, terrace_crane[2] - 20),
