@@ -51,25 +51,16 @@ void playOwnSound(const Behaviour& b) {
     else log::debug(b.object().path(), ": no sound to play");
 }
 
-namespace {
-GameController* controller(const Behaviour& from) {
-    Object* gamePlay = from.find("GamePlay");
-    auto* gc = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
-    if (!gc) log::debug(from.object().path(), ": no mission controller on \"GamePlay\"");
-    return gc;
-}
-}  // namespace
-
 void showLevelCompleteUnlessSettled(const Behaviour& from) {
     const GameManager& gm = GameManager::Instance();
     if (gm.gameover || gm.pause || gm.time) return;
-    if (GameController* gc = controller(from)) gc->ShowLevelCompleteDialog();
+    if (GameController* gc = gamePlayController(from)) gc->ShowLevelCompleteDialog();
 }
 
 void showGameOverUnlessSettled(const Behaviour& from) {
     const GameManager& gm = GameManager::Instance();
     if (gm.gamewin || gm.pause || gm.time) return;
-    if (GameController* gc = controller(from)) gc->ShowGameOverDialog();
+    if (GameController* gc = gamePlayController(from)) gc->ShowGameOverDialog();
 }
 
 }  // namespace rr::game

@@ -49,8 +49,6 @@ void fadeToClear(Behaviour& owner, const Ref<Object>& image, float& outOpacity, 
 // switched off (its work is done) and the game audio resumed.
 void endStage(Behaviour& owner);
 
-// The finish step's end: the finish confirmation of the mission controller on "GamePlay".
-void confirmFinish(const Behaviour& by);
 // The "PauseBtn" mesh and its button, shown again after a fade.
 void showPauseButton(World& world);
 

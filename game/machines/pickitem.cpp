@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/machines/machine_parts.h"
+#include "game/mission/GameController.h"
 #include "game/mission/mission_interface.h"
 #include "game/state/GameManager.h"
 #include "platform/core/events.h"
@@ -182,7 +183,7 @@ void pickitem::lifterun() {
 
 void pickitem::wait() {
     showTimerAndPauseButton(world(), false);
-    machines::confirmFinish(*this);
+    confirmFinish(*this);
 }
 
 RR_REGISTER(pickitem, [](auto& c) {

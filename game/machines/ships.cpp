@@ -99,11 +99,7 @@ void shiphealth::gameover() {
     } else {
         setActive(toop.get(), false);
     }
-    Object* gamePlay = find("GamePlay");
-    if (auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr)
-        controller->ShowGameOverDialog();
-    else
-        log::debug("ships: no GameController on \"GamePlay\"");
+    if (GameController* controller = gamePlayController(*this)) controller->ShowGameOverDialog();
 }
 
 void shipconrols::start() {

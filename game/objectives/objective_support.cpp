@@ -7,17 +7,6 @@
 
 namespace rr::game {
 
-GameController* gamePlayController(const Behaviour& from) {
-    Object* gamePlay = from.find("GamePlay");
-    auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
-    if (!controller) log::debug("objectives: no mission controller on \"GamePlay\"");
-    return controller;
-}
-
-void confirmFinish(const Behaviour& from) {
-    if (GameController* c = gamePlayController(from)) c->finishConfirmation();
-}
-
 void showGameOver(const Behaviour& from) {
     if (GameController* c = gamePlayController(from)) c->ShowGameOverDialog();
 }

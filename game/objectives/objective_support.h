@@ -20,10 +20,6 @@ class GameController;
 
 inline GameManager& state() { return GameManager::Instance(); }
 
-// The controller on "GamePlay"; null (noted) when the scene has none.
-GameController* gamePlayController(const Behaviour& from);
-// The mission controller's finish confirmation, run for a finish routine.
-void confirmFinish(const Behaviour& from);
 void showGameOver(const Behaviour& from);
 void showLevelComplete(const Behaviour& from);
 
