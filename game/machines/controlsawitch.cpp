@@ -20,17 +20,17 @@ void controlsawitch::start() {
 
 void controlsawitch::street() {
     vehicle::setUseSteeringWheel(true);
-    scalePart(partAt(controls, 0, kWho), 0);
-    scalePart(partAt(controls, 1, kWho), 1);
-    scalePart(partAt(controls, 4, kWho), 1.5f);
+    setScale(partAt(controls, 0, kWho), 0);
+    setScale(partAt(controls, 1, kWho), 1);
+    setScale(partAt(controls, 4, kWho), 1.5f);
     GameManager::Instance().i = 2;
     invoke("wait", kSettle);
 }
 
 void controlsawitch::leftr() {
     vehicle::setUseSteeringWheel(false);
-    scalePart(partAt(controls, 1, kWho), 0);
-    scalePart(partAt(controls, 0, kWho), 1);
+    setScale(partAt(controls, 1, kWho), 0);
+    setScale(partAt(controls, 0, kWho), 1);
     GameManager::Instance().i = 1;
     invoke("wait", kSettle);
 }

@@ -6,7 +6,6 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
-#include "platform/physics/rigidbody.h"
 
 namespace rr::game {
 
@@ -14,25 +13,6 @@ Object* partAt(const std::vector<Ref<Object>>& list, size_t index, std::string_v
     Object* o = index < list.size() ? list[index].get() : nullptr;
     if (!o) log::debug(who, ": no entry ", index);
     return o;
-}
-
-void showPart(Object* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
-void scalePart(Object* o, float s) {
-    if (o) o->transform().setLocalScale({s, s, s});
-}
-
-Rigidbody* bodyOf(Object* o, std::string_view who) {
-    if (!o) return nullptr;
-    auto* rb = o->getComponent<Rigidbody>();
-    if (!rb) log::debug(who, ": ", o->path(), " has no rigid body");
-    return rb;
-}
-
-void setKinematic(Object* o, bool kinematic, std::string_view who) {
-    if (Rigidbody* rb = bodyOf(o, who)) rb->setKinematic(kinematic);
 }
 
 void enableComponentsNamed(Object* o, std::string_view className, bool enabled, std::string_view who) {

@@ -19,14 +19,6 @@ Object* entry(const std::vector<Ref<Object>>& list, size_t index, const char* ow
     return o;
 }
 
-void setActive(Object* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-void scaleTo(Object* o, float s) {
-    if (o) o->transform().setLocalScale({s, s, s});
-}
-
 namespace {
 
 // Angles read back in [0, 360), and a tween runs from the read-back angle to its target, so a

@@ -2,6 +2,7 @@
 
 #include "game/mission/GameController.h"
 #include "game/mission/mission_interface.h"
+#include "game/mission/object_steps.h"
 #include "game/mission/screen_fade.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/audio_system.h"
@@ -16,16 +17,6 @@
 namespace rr::game {
 
 namespace {
-
-Object* entry(const std::vector<Ref<Object>>& list, size_t index, const char* what) {
-    Object* o = index < list.size() ? list[index].get() : nullptr;
-    if (!o) log::debug("control sets: no ", what, " ", index);
-    return o;
-}
-
-void setActive(Object* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 void showMarker(Object* marker, bool shown) {
     if (!marker) return;
