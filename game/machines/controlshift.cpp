@@ -17,7 +17,7 @@ void controlshift::toop1() {
     setActive(toopbtn.get(), false);
     setActive(camer.get(), false);
     setActive(top1.get(), false);
-    if (Object* set = partAt(truckcontrol, 3, kWho)) {
+    if (Object* set = entry(truckcontrol, 3, kWho)) {
         Slider* slider = set->getComponent<Slider>();
         if (!slider) slider = set->getComponentInChildren<Slider>(true);
         if (slider) slider->setValue(kSliderAtMachine);
@@ -28,7 +28,7 @@ void controlshift::toop1() {
     setActive(boatsaver.get(), false);
     enableComponentsNamed(boat.get(), "BarrelEffect", false, kWho);
     setKinematic(truck.get(), true);
-    for (size_t k = 0; k < 4; ++k) setScale(partAt(truckcontrol, k, kWho), 0);
+    for (size_t k = 0; k < 4; ++k) setScale(entry(truckcontrol, k, kWho), 0);
     setActive(toopcontrol.get(), true);
     setActive(cam1.get(), true);
     setActive(cam.get(), false);
@@ -45,10 +45,10 @@ void controlshift::ship1() {
     setActive(shipbtn.get(), false);
     setActive(cam.get(), true);
     setActive(cam1.get(), false);
-    setScale(partAt(truckcontrol, 0, kWho), 1);
-    setScale(partAt(truckcontrol, 1, kWho), 1);
-    setScale(partAt(truckcontrol, 2, kWho), 2);
-    setScale(partAt(truckcontrol, 3, kWho), 2);
+    setScale(entry(truckcontrol, 0, kWho), 1);
+    setScale(entry(truckcontrol, 1, kWho), 1);
+    setScale(entry(truckcontrol, 2, kWho), 2);
+    setScale(entry(truckcontrol, 3, kWho), 2);
     enableComponentsNamed(boat.get(), "BarrelEffect", true, kWho);
     setActive(toopbtn.get(), true);
     setActive(boatsaver.get(), true);

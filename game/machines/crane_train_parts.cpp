@@ -9,12 +9,6 @@
 
 namespace rr::game {
 
-Object* partAt(const std::vector<Ref<Object>>& list, size_t index, std::string_view who) {
-    Object* o = index < list.size() ? list[index].get() : nullptr;
-    if (!o) log::debug(who, ": no entry ", index);
-    return o;
-}
-
 void enableComponentsNamed(Object* o, std::string_view className, bool enabled, std::string_view who) {
     if (!o) return;
     bool found = false;

@@ -1,7 +1,7 @@
 #pragma once
-// Small steps the crane, the train and the control switches share: array entries that may be
-// missing, components switched by class name, their own sound and the mission controller's
-// outcome calls (showing, scaling and rigid bodies: game/mission/object_steps.h).
+// Small steps the crane, the train and the control switches share: components switched by class
+// name, their own sound and the mission controller's outcome calls (array entries, showing,
+// scaling and rigid bodies: game/mission/object_steps.h).
 #include <string_view>
 #include <vector>
 
@@ -14,8 +14,6 @@ class Behaviour;
 
 namespace rr::game {
 
-// The entry, or null (logged at debug level, naming `who` and `what`) when it is missing.
-Object* partAt(const std::vector<Ref<Object>>& list, size_t index, std::string_view who);
 // Every component of `o` whose class has that registered name, switched on or off (a class of
 // another part of the game, known here only by its name).
 void enableComponentsNamed(Object* o, std::string_view className, bool enabled, std::string_view who);

@@ -14,8 +14,8 @@ namespace rr::game {
 
 void towercollect::start() { myScript = ropeCoilOnLogic(*this); }
 
-Object* towercollect::p(size_t k) const { return partAt(pbj, k, "towercollect pbj"); }
-Object* towercollect::p1(size_t k) const { return partAt(pbj1, k, "towercollect pbj1"); }
+Object* towercollect::p(size_t k) const { return entry(pbj, k, "towercollect pbj"); }
+Object* towercollect::p1(size_t k) const { return entry(pbj1, k, "towercollect pbj1"); }
 
 void towercollect::stopRope() const {
     if (RopeCoil* c = myScript.get()) {

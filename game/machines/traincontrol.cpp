@@ -53,8 +53,8 @@ PathMover* traincontrol::mover() const {
 
 AudioSource* traincontrol::engine() const { return getComponent<AudioSource>(); }
 
-Object* traincontrol::part(size_t k) const { return partAt(partic, k, "traincontrol partic"); }
-Object* traincontrol::control(size_t k) const { return partAt(controls, k, "traincontrol controls"); }
+Object* traincontrol::part(size_t k) const { return entry(partic, k, "traincontrol partic"); }
+Object* traincontrol::control(size_t k) const { return entry(controls, k, "traincontrol controls"); }
 
 float traincontrol::throttle() const {
     Slider* s = slider.get();
