@@ -20,23 +20,23 @@ void controlsawitch::start() {
 
 void controlsawitch::street() {
     vehicle::setUseSteeringWheel(true);
-    scalePart(partAt(controls, 0, kWho), 0);
-    scalePart(partAt(controls, 1, kWho), 1);
-    scalePart(partAt(controls, 4, kWho), 1.5f);
+    setScale(entry(controls, 0, kWho), 0);
+    setScale(entry(controls, 1, kWho), 1);
+    setScale(entry(controls, 4, kWho), 1.5f);
     GameManager::Instance().i = 2;
     invoke("wait", kSettle);
 }
 
 void controlsawitch::leftr() {
     vehicle::setUseSteeringWheel(false);
-    scalePart(partAt(controls, 1, kWho), 0);
-    scalePart(partAt(controls, 0, kWho), 1);
+    setScale(entry(controls, 1, kWho), 0);
+    setScale(entry(controls, 0, kWho), 1);
     GameManager::Instance().i = 1;
     invoke("wait", kSettle);
 }
 
 void controlsawitch::wait() {
-    Object* o = partAt(controls, 5, kWho);
+    Object* o = entry(controls, 5, kWho);
     if (!o) return;
     if (auto* r = o->getComponent<CanvasRect>()) r->setAnchoredPosition(kAnchor);
     else log::debug(kWho, ": ", o->path(), " has no canvas rectangle");

@@ -14,10 +14,10 @@ constexpr const char* kWho = "controlshift";
 
 void controlshift::toop1() {
     GameManager::Instance().i = 2;
-    showPart(toopbtn.get(), false);
-    showPart(camer.get(), false);
-    showPart(top1.get(), false);
-    if (Object* set = partAt(truckcontrol, 3, kWho)) {
+    setActive(toopbtn.get(), false);
+    setActive(camer.get(), false);
+    setActive(top1.get(), false);
+    if (Object* set = entry(truckcontrol, 3, kWho)) {
         Slider* slider = set->getComponent<Slider>();
         if (!slider) slider = set->getComponentInChildren<Slider>(true);
         if (slider) slider->setValue(kSliderAtMachine);
@@ -25,33 +25,33 @@ void controlshift::toop1() {
     }
     if (Object* moved = too2.get(); moved && canopoint.get())
         moved->transform().setPosition(canopoint->transform().position());
-    showPart(boatsaver.get(), false);
+    setActive(boatsaver.get(), false);
     enableComponentsNamed(boat.get(), "BarrelEffect", false, kWho);
-    setKinematic(truck.get(), true, kWho);
-    for (size_t k = 0; k < 4; ++k) scalePart(partAt(truckcontrol, k, kWho), 0);
-    showPart(toopcontrol.get(), true);
-    showPart(cam1.get(), true);
-    showPart(cam.get(), false);
-    showPart(shipbtn.get(), true);
+    setKinematic(truck.get(), true);
+    for (size_t k = 0; k < 4; ++k) setScale(entry(truckcontrol, k, kWho), 0);
+    setActive(toopcontrol.get(), true);
+    setActive(cam1.get(), true);
+    setActive(cam.get(), false);
+    setActive(shipbtn.get(), true);
 }
 
 void controlshift::ship1() {
     GameManager& gm = GameManager::Instance();
     gm.i = 1;
-    showPart(toopcontrol.get(), false);
-    if (gm.cars == 0) showPart(camer.get(), true);
+    setActive(toopcontrol.get(), false);
+    if (gm.cars == 0) setActive(camer.get(), true);
     if (Object* moved = too2.get()) moved->transform().setLocalPosition(kDrivingPlace);
-    showPart(top1.get(), true);
-    showPart(shipbtn.get(), false);
-    showPart(cam.get(), true);
-    showPart(cam1.get(), false);
-    scalePart(partAt(truckcontrol, 0, kWho), 1);
-    scalePart(partAt(truckcontrol, 1, kWho), 1);
-    scalePart(partAt(truckcontrol, 2, kWho), 2);
-    scalePart(partAt(truckcontrol, 3, kWho), 2);
+    setActive(top1.get(), true);
+    setActive(shipbtn.get(), false);
+    setActive(cam.get(), true);
+    setActive(cam1.get(), false);
+    setScale(entry(truckcontrol, 0, kWho), 1);
+    setScale(entry(truckcontrol, 1, kWho), 1);
+    setScale(entry(truckcontrol, 2, kWho), 2);
+    setScale(entry(truckcontrol, 3, kWho), 2);
     enableComponentsNamed(boat.get(), "BarrelEffect", true, kWho);
-    showPart(toopbtn.get(), true);
-    showPart(boatsaver.get(), true);
+    setActive(toopbtn.get(), true);
+    setActive(boatsaver.get(), true);
 }
 
 RR_REGISTER(controlshift, [](auto& c) {

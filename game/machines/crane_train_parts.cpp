@@ -6,34 +6,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
-#include "platform/physics/rigidbody.h"
 
 namespace rr::game {
-
-Object* partAt(const std::vector<Ref<Object>>& list, size_t index, std::string_view who) {
-    Object* o = index < list.size() ? list[index].get() : nullptr;
-    if (!o) log::debug(who, ": no entry ", index);
-    return o;
-}
-
-void showPart(Object* o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
-void scalePart(Object* o, float s) {
-    if (o) o->transform().setLocalScale({s, s, s});
-}
-
-Rigidbody* bodyOf(Object* o, std::string_view who) {
-    if (!o) return nullptr;
-    auto* rb = o->getComponent<Rigidbody>();
-    if (!rb) log::debug(who, ": ", o->path(), " has no rigid body");
-    return rb;
-}
-
-void setKinematic(Object* o, bool kinematic, std::string_view who) {
-    if (Rigidbody* rb = bodyOf(o, who)) rb->setKinematic(kinematic);
-}
 
 void enableComponentsNamed(Object* o, std::string_view className, bool enabled, std::string_view who) {
     if (!o) return;
@@ -51,25 +25,16 @@ void playOwnSound(const Behaviour& b) {
     else log::debug(b.object().path(), ": no sound to play");
 }
 
-namespace {
-GameController* controller(const Behaviour& from) {
-    Object* gamePlay = from.find("GamePlay");
-    auto* gc = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
-    if (!gc) log::debug(from.object().path(), ": no mission controller on \"GamePlay\"");
-    return gc;
-}
-}  // namespace
-
 void showLevelCompleteUnlessSettled(const Behaviour& from) {
     const GameManager& gm = GameManager::Instance();
     if (gm.gameover || gm.pause || gm.time) return;
-    if (GameController* gc = controller(from)) gc->ShowLevelCompleteDialog();
+    if (GameController* gc = gamePlayController(from)) gc->ShowLevelCompleteDialog();
 }
 
 void showGameOverUnlessSettled(const Behaviour& from) {
     const GameManager& gm = GameManager::Instance();
     if (gm.gamewin || gm.pause || gm.time) return;
-    if (GameController* gc = controller(from)) gc->ShowGameOverDialog();
+    if (GameController* gc = gamePlayController(from)) gc->ShowGameOverDialog();
 }
 
 }  // namespace rr::game

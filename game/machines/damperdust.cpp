@@ -15,8 +15,6 @@ namespace rr::game {
 namespace {
 
 using machines::PartMotion;
-using machines::scaleTo;
-using machines::setActive;
 
 constexpr const char* kOwner = "damperdust";
 
@@ -106,14 +104,14 @@ void damperdust::lifterun() {
         setActive(dus.get(), false);
         setActive(su1.get(), true);
         setActive(part(*this, 10), true);
-        scaleTo(part(*this, 4), 1.25f);
-        scaleTo(part(*this, 5), 1.25f);
+        setScale(part(*this, 4), 1.25f);
+        setScale(part(*this, 5), 1.25f);
         if (gm.i == 1) {
-            scaleTo(part(*this, 6), 1.5f);
-            scaleTo(part(*this, 7), 1.5f);
+            setScale(part(*this, 6), 1.5f);
+            setScale(part(*this, 7), 1.5f);
             setActive(part(*this, 8), true);
         } else {
-            scaleTo(part(*this, 12), 1.5f);
+            setScale(part(*this, 12), 1.5f);
             setActive(part(*this, 11), true);
         }
         setActive(cam.get(), true);
@@ -126,15 +124,15 @@ void damperdust::lifterun() {
     } else if (pours(level)) {
         if (gm.i == 1) {
             setActive(part(*this, 8), true);
-            scaleTo(part(*this, 4), 1.25f);
-            scaleTo(part(*this, 5), 1.25f);
-            scaleTo(part(*this, 6), 1.5f);
-            scaleTo(part(*this, 7), 1.5f);
+            setScale(part(*this, 4), 1.25f);
+            setScale(part(*this, 5), 1.25f);
+            setScale(part(*this, 6), 1.5f);
+            setScale(part(*this, 7), 1.5f);
         } else {
             setActive(part(*this, 10), true);
-            scaleTo(part(*this, 4), 1.25f);
-            scaleTo(part(*this, 5), 1.25f);
-            scaleTo(part(*this, 11), 1.5f);
+            setScale(part(*this, 4), 1.25f);
+            setScale(part(*this, 5), 1.25f);
+            setScale(part(*this, 11), 1.5f);
         }
         setActive(part(*this, 12), true);
         setActive(map.get(), true);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/machines/machine_parts.h"
+#include "game/mission/GameController.h"
 #include "game/mission/mission_interface.h"
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
@@ -183,7 +184,7 @@ void digobj::hide() {
     showTimerAndPauseButton(world(), false);
 }
 
-void digobj::win() { machines::confirmFinish(*this); }
+void digobj::win() { confirmFinish(*this); }
 
 RR_REGISTER(excavatorMove, [](auto& c) {
     c.field("fingers", &excavatorMove::fingers);

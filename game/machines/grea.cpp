@@ -40,8 +40,8 @@ void grea::down() {
     if (v >= 0.f && wide <= 0.35) {
         gm.Gera = 1;
         if (vehicle) vehicle->canControl = true;
-        machines::scaleTo(button(0), 0);
-        machines::scaleTo(button(1), 1.25f);
+        setScale(button(0), 0);
+        setScale(button(1), 1.25f);
     }
     if (wide >= 0.35 && wide <= 0.7) {
         gm.Gera = 0;
@@ -50,8 +50,8 @@ void grea::down() {
     if (v >= 0.75f && v <= 1.0f) {
         gm.Gera = 2;
         if (vehicle) vehicle->canControl = true;
-        machines::scaleTo(button(1), 0);
-        machines::scaleTo(button(0), 1.25f);
+        setScale(button(1), 0);
+        setScale(button(0), 1.25f);
     }
 }
 

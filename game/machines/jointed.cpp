@@ -14,24 +14,24 @@ constexpr const char* kWho = "jointed";
 
 void jointed::onTriggerStay(Collider& other) {
     if (!other.compareTag("joint")) return;
-    showPart(indicate.get(), false);
+    setActive(indicate.get(), false);
     GameManager::Instance().i = 3;
-    setKinematic(player.get(), true, kWho);
-    showPart(cam1.get(), false);
-    showPart(plane.get(), false);
-    showPart(coll.get(), false);
-    showPart(plan1.get(), true);
-    scalePart(brake.get(), 0);
-    scalePart(brake1.get(), kBrake1Scale);
+    setKinematic(player.get(), true);
+    setActive(cam1.get(), false);
+    setActive(plane.get(), false);
+    setActive(coll.get(), false);
+    setActive(plan1.get(), true);
+    setScale(brake.get(), 0);
+    setScale(brake1.get(), kBrake1Scale);
     lastStay_ = clock().preciseTime();
     invoke("wait", kRelease);
 }
 
 void jointed::wait() {
-    showPart(map.get(), true);
-    showPart(mapioc.get(), true);
+    setActive(map.get(), true);
+    setActive(mapioc.get(), true);
     if (clock().preciseTime() - lastStay_ < kRelease - 1e-4) return;  // a later stay holds it on
-    setKinematic(player.get(), false, kWho);
+    setKinematic(player.get(), false);
 }
 
 RR_REGISTER(jointed, [](auto& c) {

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "game/mission/GameController.h"
+#include "game/mission/screen_fade.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/drawable.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/ui/fade.h"
 #include "platform/ui/toolkit2d.h"
 
 namespace rr::game::machines {
@@ -17,14 +17,6 @@ Object* entry(const std::vector<Ref<Object>>& list, size_t index, const char* ow
     Object* o = index < list.size() ? list[index].get() : nullptr;
     if (!o) log::debug(owner, ": no `", what, "`[", index, "]");
     return o;
-}
-
-void setActive(Object* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-void scaleTo(Object* o, float s) {
-    if (o) o->transform().setLocalScale({s, s, s});
 }
 
 namespace {
@@ -81,39 +73,12 @@ void stopMotion(Object* part) {
 
 void fadeToBlack(Behaviour& owner, const Ref<Object>& image, float& opacity, float stepWait,
                  std::function<void()> behind) {
-    startFade(owner, {.image = image,
-                      .opacity = &opacity,
-                      .step = 0.5f,
-                      .wait = stepWait,
-                      .hold = 0.2f,
-                      .direction = FadeDirection::ToOpaque,
-                      .beforeEach =
-                          [&owner, image] {
-                              setAudioPaused(owner.world(), true);
-                              show(image.get());
-                          },
-                      .atEnd = std::move(behind)});
+    game::fadeToBlack(owner, image, opacity, {.step = 0.5f, .wait = stepWait, .hold = 0.2f}, true, std::move(behind));
 }
 
 void fadeToClear(Behaviour& owner, const Ref<Object>& image, float& outOpacity, float& inOpacity,
                  std::function<void()> cleared) {
-    startFade(owner, {.image = image,
-                      .opacity = &inOpacity,
-                      .step = 0.5f,
-                      .wait = 0.05f,
-                      .direction = FadeDirection::ToClear,
-                      .atEnd =
-                          [image, &outOpacity, &inOpacity, cleared = std::move(cleared)] {
-                              GameManager& gm = GameManager::Instance();
-                              // Only the mission's first completed fade resets the opacities.
-                              if (!gm.FadeProcess) {
-                                  gm.FadeProcess = true;
-                                  outOpacity = 0;
-                                  inOpacity = 1.0f;
-                              }
-                              hide(image.get());
-                              if (cleared) cleared();
-                          }});
+    game::fadeToClear(owner, image, outOpacity, inOpacity, {.step = 0.5f, .wait = 0.05f}, std::move(cleared));
 }
 
 void endStage(Behaviour& owner) {
@@ -122,12 +87,6 @@ void endStage(Behaviour& owner) {
     setAudioPaused(owner.world(), false);
 }
 
-void confirmFinish(const Behaviour& by) {
-    Object* gamePlay = by.find("GamePlay");
-    auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
-    if (controller) controller->finishConfirmation();
-    else log::debug(by.componentClass().name, ": no mission controller on \"GamePlay\" to confirm the finish");
-}
 
 void showPauseButton(World& world) {
     Object* o = world.find("PauseBtn");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/mission/object_steps.h"
 #include "platform/core/behaviour.h"
 #include "platform/tween/tween.h"
 
@@ -14,11 +15,8 @@ namespace rr::game::machines {
 // the entry empty.
 Object* entry(const std::vector<Ref<Object>>& list, size_t index, const char* owner, const char* what);
 
-void setActive(Object* o, bool on);
-inline void show(Object* o) { setActive(o, true); }
-inline void hide(Object* o) { setActive(o, false); }
-// Scale s on all three axes: how the on-screen buttons are shown (s > 0) and hidden (0).
-void scaleTo(Object* o, float s);
+inline void show(Object* o) { game::setActive(o, true); }
+inline void hide(Object* o) { game::setActive(o, false); }
 
 // A linear tween in local space of one kind to the given targets, at a speed or over a time, with
 // an optional completion operation on `completionOn`.
@@ -49,8 +47,6 @@ void fadeToClear(Behaviour& owner, const Ref<Object>& image, float& outOpacity, 
 // switched off (its work is done) and the game audio resumed.
 void endStage(Behaviour& owner);
 
-// The finish step's end: the finish confirmation of the mission controller on "GamePlay".
-void confirmFinish(const Behaviour& by);
 // The "PauseBtn" mesh and its button, shown again after a fade.
 void showPauseButton(World& world);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/machines/machine_parts.h"
+#include "game/mission/GameController.h"
 #include "game/mission/mission_interface.h"
 #include "game/state/GameManager.h"
 #include "platform/core/events.h"
@@ -160,10 +161,10 @@ void pickitem::lifterun() {
     GameManager& gm = GameManager::Instance();
     events::emit("lift phase", std::to_string(gm.i_CurrentLevel));
     auto control = [this](size_t k) { return entry(controls, k, kOwner, "controls"); };
-    machines::scaleTo(control(0), 1.25f);
-    machines::scaleTo(control(1), 1.25f);
-    machines::scaleTo(control(2), 1.5f);
-    machines::scaleTo(control(3), 1.5f);
+    setScale(control(0), 1.25f);
+    setScale(control(1), 1.25f);
+    setScale(control(2), 1.5f);
+    setScale(control(3), 1.5f);
     hide(control(4));
     show(control(gm.i == 1 ? 5 : 12));
     for (size_t k : {6, 7, 8, 9, 13}) show(control(k));
@@ -182,7 +183,7 @@ void pickitem::lifterun() {
 
 void pickitem::wait() {
     showTimerAndPauseButton(world(), false);
-    machines::confirmFinish(*this);
+    confirmFinish(*this);
 }
 
 RR_REGISTER(pickitem, [](auto& c) {

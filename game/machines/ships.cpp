@@ -3,6 +3,7 @@
 #include "game/mission/GameController.h"
 #include "game/mission/controlshide.h"
 #include "game/mission/mission_interface.h"
+#include "game/mission/object_steps.h"
 #include "game/shooting/sea_battle.h"
 #include "game/state/GameManager.h"
 #include "platform/core/events.h"
@@ -13,16 +14,6 @@
 namespace rr::game {
 
 namespace {
-
-Object* entry(const std::vector<Ref<Object>>& list, size_t index, const char* what) {
-    Object* o = index < list.size() ? list[index].get() : nullptr;
-    if (!o) log::debug("ships: no ", what, " ", index);
-    return o;
-}
-
-void setActive(Object* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 bool seaBattleMission() {
     int level = GameManager::Instance().i_CurrentLevel;
@@ -99,11 +90,7 @@ void shiphealth::gameover() {
     } else {
         setActive(toop.get(), false);
     }
-    Object* gamePlay = find("GamePlay");
-    if (auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr)
-        controller->ShowGameOverDialog();
-    else
-        log::debug("ships: no GameController on \"GamePlay\"");
+    if (GameController* controller = gamePlayController(*this)) controller->ShowGameOverDialog();
 }
 
 void shipconrols::start() {

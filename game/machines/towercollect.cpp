@@ -14,8 +14,8 @@ namespace rr::game {
 
 void towercollect::start() { myScript = ropeCoilOnLogic(*this); }
 
-Object* towercollect::p(size_t k) const { return partAt(pbj, k, "towercollect pbj"); }
-Object* towercollect::p1(size_t k) const { return partAt(pbj1, k, "towercollect pbj1"); }
+Object* towercollect::p(size_t k) const { return entry(pbj, k, "towercollect pbj"); }
+Object* towercollect::p1(size_t k) const { return entry(pbj1, k, "towercollect pbj1"); }
 
 void towercollect::stopRope() const {
     if (RopeCoil* c = myScript.get()) {
@@ -29,41 +29,41 @@ void towercollect::onTriggerEnter(Collider& other) {
     const std::string tag = other.tag();  // a step may switch the other side off
     int level = gm.i_CurrentLevel;
     if (tag == "Enter" && level == 3) {
-        showPart(p(0), false);
-        showPart(p(1), true);
-        showPart(p(2), true);
+        setActive(p(0), false);
+        setActive(p(1), true);
+        setActive(p(2), true);
         events::emit("crane", "hooked level=3");
     }
     if (tag == "Enter" && level == 7) {
-        showPart(p1(0), false);
-        showPart(p1(1), true);
-        showPart(p1(2), true);
+        setActive(p1(0), false);
+        setActive(p1(1), true);
+        setActive(p1(2), true);
         events::emit("crane", "hooked level=7 load=1");
     }
     if (tag == "Enter1" && level == 7) {
-        showPart(p1(5), false);
-        showPart(p1(1), true);
-        showPart(p1(6), true);
+        setActive(p1(5), false);
+        setActive(p1(1), true);
+        setActive(p1(6), true);
         events::emit("crane", "hooked level=7 load=2");
     }
     if (tag == "Drop" && level == 7) {
-        showPart(p1(2), false);
-        showPart(p1(1), false);
-        showPart(p1(3), true);
-        showPart(p1(4), true);
+        setActive(p1(2), false);
+        setActive(p1(1), false);
+        setActive(p1(3), true);
+        setActive(p1(4), true);
         events::emit("crane", "dropped level=7 load=1");
     }
     if (tag == "Drop1" && level == 7) {
         stopRope();
-        showPart(p1(6), false);
-        showPart(p1(1), false);
-        showPart(p1(7), true);
-        showPart(p1(8), false);
-        showPart(p1(9), true);
-        showPart(p1(10), true);
-        showPart(p1(11), true);
-        scalePart(p1(12), 0);
-        scalePart(p1(13), 1);
+        setActive(p1(6), false);
+        setActive(p1(1), false);
+        setActive(p1(7), true);
+        setActive(p1(8), false);
+        setActive(p1(9), true);
+        setActive(p1(10), true);
+        setActive(p1(11), true);
+        setScale(p1(12), 0);
+        setScale(p1(13), 1);
         // The truck is the player's now: the driving controls come with its set.
         showVehicleCanvas(world(), true);
         if (Object* truck = p1(14)) {
@@ -73,13 +73,13 @@ void towercollect::onTriggerEnter(Collider& other) {
         }
         gm.count = 2;
         vehicle::setUseSteeringWheel(false);
-        showPart(p1(15), false);
+        setActive(p1(15), false);
         events::emit("crane", "dropped level=7 load=2");
     }
     if (tag == "Drop" && level == 3) {
-        showPart(p(2), false);
-        showPart(p(1), false);
-        showPart(p(3), true);
+        setActive(p(2), false);
+        setActive(p(1), false);
+        setActive(p(3), true);
         gm.b_IsTimeEnable = false;
         gm.gamewin = true;
         Controls();
@@ -91,7 +91,7 @@ void towercollect::onTriggerEnter(Collider& other) {
 void towercollect::Controls() {
     stopRope();
     showTimerAndPauseButton(world(), false);
-    scalePart(p(4), 0);
+    setScale(p(4), 0);
 }
 
 void towercollect::Gamewin() { showLevelCompleteUnlessSettled(*this); }

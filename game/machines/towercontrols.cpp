@@ -21,7 +21,7 @@ void towercontrols::start() {
 
 void towercontrols::update() {
     if (!check && !check1) return;
-    Object* jib = partAt(obj, 0, "towercontrols obj");
+    Object* jib = entry(obj, 0, "towercontrols obj");
     if (!jib) return;
     float turn = speed * deltaTime();
     if (check) jib->transform().rotate({turn, 0, 0});

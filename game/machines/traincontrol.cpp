@@ -53,8 +53,8 @@ PathMover* traincontrol::mover() const {
 
 AudioSource* traincontrol::engine() const { return getComponent<AudioSource>(); }
 
-Object* traincontrol::part(size_t k) const { return partAt(partic, k, "traincontrol partic"); }
-Object* traincontrol::control(size_t k) const { return partAt(controls, k, "traincontrol controls"); }
+Object* traincontrol::part(size_t k) const { return entry(partic, k, "traincontrol partic"); }
+Object* traincontrol::control(size_t k) const { return entry(controls, k, "traincontrol controls"); }
 
 float traincontrol::throttle() const {
     Slider* s = slider.get();
@@ -155,9 +155,9 @@ void traincontrol::probeCoupling() {
     setSlider(0);
     speed = 0;
     handSpeed();
-    showPart(train.get(), false);
-    showPart(train2.get(), true);
-    showPart(particles.get(), false);
+    setActive(train.get(), false);
+    setActive(train2.get(), true);
+    setActive(particles.get(), false);
     if (PathMover* m = mover()) {
         m->setReverse(false);
         m->setEnabled(false);
@@ -204,20 +204,20 @@ void traincontrol::probeMission() {
             if (auto* fx = marker.children().front()->getComponent<ParticleSystem>()) fx->play();
         ControlsOff();
         if (level == 2) {
-            showPart(part(6), true);
-            showPart(part(7), false);
-            showPart(part(8), false);
+            setActive(part(6), true);
+            setActive(part(7), false);
+            setActive(part(8), false);
         } else {
-            showPart(part(9), true);
-            showPart(part(4), false);
-            showPart(part(5), false);
+            setActive(part(9), true);
+            setActive(part(4), false);
+            setActive(part(5), false);
         }
         gm.gameover = true;
         events::emit("train", "crashed");
         invoke("Gameover", kOutcomeDelay);
     } else if (marker.compareTag("change") && !limitcheck) {
         limitcheck = true;
-        scalePart(part(12), 1);
+        setScale(part(12), 1);
         invoke("limit", kLimitShown);
     }
 }
@@ -258,37 +258,37 @@ void traincontrol::reverse() {
     handSpeed();
 }
 
-void traincontrol::limit() { scalePart(part(12), 0); }
+void traincontrol::limit() { setScale(part(12), 0); }
 
 void traincontrol::animation() {
     GameManager& gm = GameManager::Instance();
     int level = gm.i_CurrentLevel;
     if (level == 1 || level == 9) {
         setAudioPaused(world(), true);
-        showPart(part(10), false);
-        scalePart(control(1), 1);
+        setActive(part(10), false);
+        setScale(control(1), 1);
     } else if (level == 2) {
-        showPart(part(6), true);
-        showPart(part(7), false);
-        showPart(part(8), false);
-        showPart(part(11), false);
+        setActive(part(6), true);
+        setActive(part(7), false);
+        setActive(part(8), false);
+        setActive(part(11), false);
         gm.gamewin = true;
         invoke("Gamewin", kOutcomeDelay);
     }
 }
 
 void traincontrol::Animationbtn() {
-    showPart(control(1), false);
-    for (size_t k : {0, 1, 2, 3}) showPart(part(k), true);
-    showPart(part(4), false);
-    showPart(part(5), false);
-    showPart(control(2), true);
+    setActive(control(1), false);
+    for (size_t k : {0, 1, 2, 3}) setActive(part(k), true);
+    setActive(part(4), false);
+    setActive(part(5), false);
+    setActive(control(2), true);
     events::emit("train", "station button");
 }
 
 void traincontrol::ControlsOff() {
     showTimerAndPauseButton(world(), false);
-    scalePart(control(0), 0);
+    setScale(control(0), 0);
 }
 
 void traincontrol::Gamewin() { showLevelCompleteUnlessSettled(*this); }

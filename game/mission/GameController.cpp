@@ -465,6 +465,17 @@ void GameController::backKey() {
     else if (pauseButtonUsable(world())) PauseBtnUp();
 }
 
+GameController* gamePlayController(const Behaviour& from) {
+    Object* gamePlay = from.find("GamePlay");
+    auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
+    if (!controller) log::debug(from.object().path(), ": no mission controller on \"GamePlay\"");
+    return controller;
+}
+
+void confirmFinish(const Behaviour& from) {
+    if (GameController* c = gamePlayController(from)) c->finishConfirmation();
+}
+
 void GameController::finishConfirmation() {
     GameManager& gm = state();
     if (gm.gameover || gm.time || gm.pause) {

@@ -133,4 +133,9 @@ private:
     const char* outcomeDialog_ = nullptr;  // the outcome dialog brought in, if any
 };
 
+// The mission controller on "GamePlay"; null (noted in the debug log) when the scene has none.
+GameController* gamePlayController(const Behaviour& from);
+// Its finish confirmation, for the finish routines of the missions' behaviours.
+void confirmFinish(const Behaviour& from);
+
 }  // namespace rr::game

@@ -2,6 +2,8 @@
 
 #include "game/mission/GameController.h"
 #include "game/mission/mission_interface.h"
+#include "game/mission/object_steps.h"
+#include "game/mission/screen_fade.h"
 #include "game/state/GameManager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/drawable.h"
@@ -10,22 +12,11 @@
 #include "platform/core/world.h"
 #include "platform/packages/minimap/minimap.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/ui/fade.h"
 #include "platform/ui/toolkit2d.h"
 
 namespace rr::game {
 
 namespace {
-
-Object* entry(const std::vector<Ref<Object>>& list, size_t index, const char* what) {
-    Object* o = index < list.size() ? list[index].get() : nullptr;
-    if (!o) log::debug("control sets: no ", what, " ", index);
-    return o;
-}
-
-void setActive(Object* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 void showMarker(Object* marker, bool shown) {
     if (!marker) return;
@@ -94,43 +85,15 @@ void controlshide::fad() {
 }
 
 void controlshide::fadeOut() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy,
-                      .step = 0.1f,
-                      .wait = kFadeOutStep,
-                      .hold = kFadeOutHold,
-                      .direction = FadeDirection::ToOpaque,
-                      .beforeEach =
-                          [this] {
-                              setAudioPaused(world(), true);
-                              setActive(fadeImg.get(), true);
-                          },
-                      .atEnd =
-                          [this] {
-                              setActive(came.get(), false);
-                              setActive(ship.get(), false);
-                              fadeIn();
-                          }});
+    fadeToBlack(*this, fadeImg, tranparancy, {.step = 0.1f, .wait = kFadeOutStep, .hold = kFadeOutHold}, true, [this] {
+        setActive(came.get(), false);
+        setActive(ship.get(), false);
+        fadeIn();
+    });
 }
 
 void controlshide::fadeIn() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy1,
-                      .step = 0.1f,
-                      .wait = kFadeInStep,
-                      .direction = FadeDirection::ToClear,
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = GameManager::Instance();
-                              // Only the mission's first completed fade resets the opacities.
-                              if (!gm.FadeProcess) {
-                                  gm.FadeProcess = true;
-                                  tranparancy = 0;
-                                  tranparancy1 = 1;
-                              }
-                              setActive(fadeImg.get(), false);
-                              animation();
-                          }});
+    fadeToClear(*this, fadeImg, tranparancy, tranparancy1, {.step = 0.1f, .wait = kFadeInStep}, [this] { animation(); });
 }
 
 void controlshide::animation() {
@@ -174,12 +137,7 @@ void controlshide::unhidecontrol() {
     setActive(map.get(), true);
 }
 
-void controlshide::wait() {
-    Object* gamePlay = find("GamePlay");
-    auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
-    if (controller) controller->finishConfirmation();
-    else log::debug("control sets: no mission controller on \"GamePlay\" to confirm the finish");
-}
+void controlshide::wait() { confirmFinish(*this); }
 
 RR_REGISTER(controlshide, [](auto& c) {
     c.field("controls", &controlshide::controls);

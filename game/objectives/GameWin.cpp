@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "game/mission/GameController.h"
 #include "game/mission/mission_interface.h"
+#include "game/mission/screen_fade.h"
 #include "game/objectives/objective_support.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/drawable.h"
@@ -309,33 +311,21 @@ void GameWin::ok() { invoke("wait", 1); }
 void GameWin::wait() { confirmFinish(*this); }
 
 void GameWin::fadeOut() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy,
-                      .step = 0.5f,
-                      .wait = 0.05f,
-                      .hold = 0.2f,
-                      .direction = FadeDirection::ToOpaque,
-                      .beforeEach =
-                          [this] {
-                              setAudioPaused(world(), true);
-                              setActive(fadeImg.get(), true);
-                          },
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = state();
-                              switch (gm.i_CurrentLevel) {
-                                  case 1:
-                                  case 10: removeStop(0); break;
-                                  case 2:
-                                  case 11:
-                                      if (gm.count != 1) setActive(entry(camers, 4, "camers"), true);
-                                      break;
-                                  case 5: setActive(entry(stops, 2, "stops"), true); break;
-                                  case 14: setActive(entry(stops, 3, "stops"), true); break;
-                                  default: break;
-                              }
-                              fadeIn();
-                          }});
+    fadeToBlack(*this, fadeImg, tranparancy, {.step = 0.5f, .wait = 0.05f, .hold = 0.2f}, true, [this] {
+        GameManager& gm = state();
+        switch (gm.i_CurrentLevel) {
+            case 1:
+            case 10: removeStop(0); break;
+            case 2:
+            case 11:
+                if (gm.count != 1) setActive(entry(camers, 4, "camers"), true);
+                break;
+            case 5: setActive(entry(stops, 2, "stops"), true); break;
+            case 14: setActive(entry(stops, 3, "stops"), true); break;
+            default: break;
+        }
+        fadeIn();
+    });
 }
 
 void GameWin::fadeIn() {

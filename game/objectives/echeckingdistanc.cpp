@@ -1,12 +1,12 @@
 #include "game/objectives/echeckingdistanc.h"
 
+#include "game/mission/GameController.h"
 #include "game/mission/controlshide.h"
+#include "game/mission/screen_fade.h"
 #include "game/objectives/objective_support.h"
-#include "platform/audio/audio_system.h"
 #include "platform/core/events.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "platform/ui/fade.h"
 
 namespace rr::game {
 
@@ -37,43 +37,17 @@ void echeckingdistanc::update() {
 }
 
 void echeckingdistanc::fadeOut() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy,
-                      .step = 0.1f,
-                      .wait = 0.15f,
-                      .hold = 1,
-                      .direction = FadeDirection::ToOpaque,
-                      .beforeEach =
-                          [this] {
-                              setAudioPaused(world(), false);
-                              setActive(fadeImg.get(), true);
-                          },
-                      .atEnd =
-                          [this] {
-                              Object* gamePlay = find("GamePlay");
-                              if (auto* c = gamePlay ? gamePlay->getComponent<controlshide>() : nullptr)
-                                  c->shipcontrols();
-                              fadeIn();
-                          }});
+    // The game audio goes on under this fade.
+    fadeToBlack(*this, fadeImg, tranparancy, {.step = 0.1f, .wait = 0.15f, .hold = 1}, false, [this] {
+        Object* gamePlay = find("GamePlay");
+        if (auto* c = gamePlay ? gamePlay->getComponent<controlshide>() : nullptr) c->shipcontrols();
+        fadeIn();
+    });
 }
 
 void echeckingdistanc::fadeIn() {
-    startFade(*this, {.image = fadeImg,
-                      .opacity = &tranparancy1,
-                      .step = 0.1f,
-                      .wait = 0.1f,
-                      .direction = FadeDirection::ToClear,
-                      .atEnd =
-                          [this] {
-                              GameManager& gm = state();
-                              if (!gm.FadeProcess) {
-                                  gm.FadeProcess = true;
-                                  tranparancy = 0;
-                                  tranparancy1 = 1;
-                              }
-                              setActive(fadeImg.get(), false);
-                              invoke("wait", 0.5f);
-                          }});
+    fadeToClear(*this, fadeImg, tranparancy, tranparancy1, {.step = 0.1f, .wait = 0.1f},
+                [this] { invoke("wait", 0.5f); });
 }
 
 void echeckingdistanc::wait() { confirmFinish(*this); }

@@ -7,49 +7,12 @@
 
 namespace rr::game {
 
-GameController* gamePlayController(const Behaviour& from) {
-    Object* gamePlay = from.find("GamePlay");
-    auto* controller = gamePlay ? gamePlay->getComponent<GameController>() : nullptr;
-    if (!controller) log::debug("objectives: no mission controller on \"GamePlay\"");
-    return controller;
-}
-
-void confirmFinish(const Behaviour& from) {
-    if (GameController* c = gamePlayController(from)) c->finishConfirmation();
-}
-
 void showGameOver(const Behaviour& from) {
     if (GameController* c = gamePlayController(from)) c->ShowGameOverDialog();
 }
 
 void showLevelComplete(const Behaviour& from) {
     if (GameController* c = gamePlayController(from)) c->ShowLevelCompleteDialog();
-}
-
-Object* entry(const std::vector<Ref<Object>>& list, int index, std::string_view what) {
-    Object* o = index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
-    if (!o) log::debug("objectives: ", what, "[", index, "] is not set");
-    return o;
-}
-
-void setActive(Object* o, bool active) {
-    if (o) o->setActive(active);
-}
-
-void setScale(Object* o, float scale) { setScale(o, Vec3{scale, scale, scale}); }
-
-void setScale(Object* o, Vec3 scale) {
-    if (o) o->transform().setLocalScale(scale);
-}
-
-Rigidbody* bodyOf(Object* o) {
-    Rigidbody* body = o ? o->getComponent<Rigidbody>() : nullptr;
-    if (o && !body) log::debug("objectives: ", o->path(), " has no rigid body");
-    return body;
-}
-
-void setKinematic(Object* o, bool kinematic) {
-    if (Rigidbody* body = bodyOf(o)) body->setKinematic(kinematic);
 }
 
 void playSound(Object* o) {

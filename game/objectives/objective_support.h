@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/mission/object_steps.h"
 #include "game/state/GameManager.h"
 #include "platform/core/behaviour.h"
 
@@ -20,21 +21,9 @@ class GameController;
 
 inline GameManager& state() { return GameManager::Instance(); }
 
-// The controller on "GamePlay"; null (noted) when the scene has none.
-GameController* gamePlayController(const Behaviour& from);
-// The mission controller's finish confirmation, run for a finish routine.
-void confirmFinish(const Behaviour& from);
 void showGameOver(const Behaviour& from);
 void showLevelComplete(const Behaviour& from);
 
-// Entry `index` of an array field; null (noted with `what`) when it is missing or empty.
-Object* entry(const std::vector<Ref<Object>>& list, int index, std::string_view what);
-
-void setActive(Object* o, bool active);
-void setScale(Object* o, float scale);
-void setScale(Object* o, Vec3 scale);
-Rigidbody* bodyOf(Object* o);
-void setKinematic(Object* o, bool kinematic);
 // Plays the first audio source on the object; stops it.
 void playSound(Object* o);
 void stopSound(Object* o);

@@ -18,24 +18,18 @@
 
 namespace crane_train_test {
 
-class MachineFixture : public rrtest::EngineFixture {
+class MachineFixture : public rrtest::EngineFixture, protected rrtest::MissionStage {
 protected:
-    rr::Object* gamePlay = nullptr;
-    rr::game::GameController* controller = nullptr;
-    rr::Object *levelComplete = nullptr, *gameOver = nullptr, *pauseBtn = nullptr, *timerText = nullptr;
+    rr::Object *levelComplete = nullptr, *gameOver = nullptr;
     float step = 0.03f;  // the mission world's physics step
 
     void SetUp() override {
         EngineFixture::SetUp();
         world().clock().setFixedDeltaTime(step);
-        rrtest::MissionStage stage = rrtest::buildMissionStage(world());
-        gamePlay = stage.gamePlay;
-        controller = stage.controller;
+        buildMissionStage(world());
         controller->setEnabled(false);  // no mission set-up: only its outcome operations are used
         levelComplete = world().find("LevelCompleteDialog");
         gameOver = world().find("GameOverDialog");
-        timerText = stage.timerText;
-        pauseBtn = stage.pauseButton;
     }
     rr::Object* make(const std::string& name, rr::Object* parent = nullptr, bool active = true) {
         rr::Object* o = world().createObject(name, parent);

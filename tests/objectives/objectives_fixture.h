@@ -14,10 +14,8 @@
 
 namespace objectives_test {
 
-class ObjectivesFixture : public mission_test::MissionFixture {
+class ObjectivesFixture : public mission_test::MissionFixture, protected rrtest::MissionStage {
 protected:
-    rr::Object* gamePlay = nullptr;
-    rr::game::GameController* controller = nullptr;
     std::vector<std::string> events;
     int sink = 0;
 
@@ -26,9 +24,7 @@ protected:
         rr::installPhysics(world);
         rr::installUi(world);
         step = 0.02f;
-        rrtest::MissionStage stage = rrtest::buildMissionStage(world);
-        gamePlay = stage.gamePlay;
-        controller = stage.controller;
+        buildMissionStage(world);
         sink = rr::events::addSink([this](std::string_view kind, std::string_view detail) {
             events.push_back(std::string(kind) + " " + std::string(detail));
         });

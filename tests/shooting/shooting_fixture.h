@@ -13,10 +13,8 @@
 
 namespace shooting_test {
 
-class ShootingFixture : public mission_test::MissionFixture {
+class ShootingFixture : public mission_test::MissionFixture, protected rrtest::MissionStage {
 protected:
-    rr::Object* gamePlay = nullptr;
-    rr::game::GameController* controller = nullptr;
     std::vector<std::string> arrived;  // dialogs, in arrival order
     std::vector<std::pair<std::string, std::string>> events;
 
@@ -27,9 +25,7 @@ protected:
             events.emplace_back(std::string(kind), std::string(detail));
             if (kind == "dialog arrived") arrived.emplace_back(detail);
         });
-        rrtest::MissionStage stage = rrtest::buildMissionStage(world);
-        gamePlay = stage.gamePlay;
-        controller = stage.controller;
+        buildMissionStage(world);
         gamePlay->addComponent<rr::game::controlshide>();
         frames(1);
     }

@@ -13,28 +13,27 @@ namespace rrtest {
 inline constexpr rr::Vec3 kSideDialogWaits{15, 0, 0};
 inline constexpr rr::Vec3 kFinishDialogWaits{0, 12, 0};
 
+// A fixture derives from it: the pieces become its members, built by its SetUp.
 struct MissionStage {
     rr::Object* gamePlay = nullptr;
     rr::game::GameController* controller = nullptr;
     rr::Object* timerText = nullptr;
-    rr::Object* pauseButton = nullptr;
-};
+    rr::Object* pauseBtn = nullptr;
 
-inline MissionStage buildMissionStage(rr::World& world) {
-    MissionStage stage;
-    stage.timerText = world.createObject("TimerText");
-    stage.timerText->addComponent<rr::TextMesh>();
-    world.createObject("TimerBg")->addComponent<rr::Sprite>();
-    stage.pauseButton = world.createObject("PauseBtn");
-    stage.pauseButton->addComponent<rr::Sprite>();
-    stage.pauseButton->addComponent<rr::Button>();
-    for (const char* name : {"PauseDialog", "TimeOverDialog", "GameOverDialog", "LevelOverDialog"})
-        world.createObject(name)->transform().setLocalPosition(kSideDialogWaits);
-    for (const char* name : {"LevelCompleteDialog", "GameCompleteDialog"})
-        world.createObject(name)->transform().setLocalPosition(kFinishDialogWaits);
-    stage.gamePlay = world.createObject("GamePlay");
-    stage.controller = stage.gamePlay->addComponent<rr::game::GameController>();
-    return stage;
-}
+    void buildMissionStage(rr::World& world) {
+        timerText = world.createObject("TimerText");
+        timerText->addComponent<rr::TextMesh>();
+        world.createObject("TimerBg")->addComponent<rr::Sprite>();
+        pauseBtn = world.createObject("PauseBtn");
+        pauseBtn->addComponent<rr::Sprite>();
+        pauseBtn->addComponent<rr::Button>();
+        for (const char* name : {"PauseDialog", "TimeOverDialog", "GameOverDialog", "LevelOverDialog"})
+            world.createObject(name)->transform().setLocalPosition(kSideDialogWaits);
+        for (const char* name : {"LevelCompleteDialog", "GameCompleteDialog"})
+            world.createObject(name)->transform().setLocalPosition(kFinishDialogWaits);
+        gamePlay = world.createObject("GamePlay");
+        controller = gamePlay->addComponent<rr::game::GameController>();
+    }
+};
 
 }  // namespace rrtest
