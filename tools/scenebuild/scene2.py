@@ -172,8 +172,8 @@ def traffic(scene):
     for whatever drives it on its own. The loops keep off every mission's start place."""
     group = scene.object("Traffic")
     routes = group.child("Waypoints")
-    # Each car costs about as much of a headless frame as the player's vehicle does: two keep the
-    # city alive without doubling the frame.
+    # A car far from everything rides its loop cheaply, but one near the player is a whole vehicle
+    # simulated beside the player's: two keep the city alive without doubling that frame.
     cars_per_loop = {"City Loop": 2, "Market Loop": 0}
     n = 0
     for name, points in world_map.road_loops().items():
