@@ -196,6 +196,56 @@ TEST_F(UiElementsTest, DrawListKeepsDrawingOrder) {
     EXPECT_EQ(order(), (Order{sprite, shade}));
 }
 
+// The list is kept between frames and inputs: every change that adds, removes or moves an element
+// after it was first made shows in the next one.
+TEST_F(UiElementsTest, TheDrawListFollowsEveryChangeAfterItWasFirstMade) {
+    auto* first = element("First", canvas, {0, 0}, {100, 100})->addComponent<rr::UiImage>();
+    rr::Object* group = element("Group", canvas, {0, 0}, {100, 100});
+    auto* inGroup = element("InGroup", group, {0, 0}, {50, 50})->addComponent<rr::UiImage>();
+    auto order = [&] {
+        std::vector<const rr::UiElement*> out;
+        for (const rr::UiDrawItem& d : ui.drawList()) out.push_back(d.element);
+        return out;
+    };
+    using Order = std::vector<const rr::UiElement*>;
+    ASSERT_EQ(order(), (Order{first, inGroup}));
+
+    auto* added = element("Added", canvas, {0, 0}, {10, 10})->addComponent<rr::UiText>();
+    EXPECT_EQ(order(), (Order{first, inGroup, added})) << "made after the list";
+    world.destroy(&first->object());
+    EXPECT_EQ(order(), (Order{inGroup, added})) << "destroyed at once, before the end of the frame";
+    world.frame(0.02f);
+    EXPECT_EQ(order(), (Order{inGroup, added}));
+
+    added->object().setParent(group, false);
+    EXPECT_EQ(order(), (Order{inGroup, added})) << "now a later child of the group";
+    inGroup->object().setParent(nullptr, false);
+    EXPECT_EQ(order(), (Order{added})) << "off the canvas: not shown";
+    inGroup->object().setParent(canvas, false);
+    EXPECT_EQ(order(), (Order{added, inGroup})) << "back, after the group";
+
+    group->setActive(false);
+    EXPECT_EQ(order(), (Order{inGroup}));
+    group->setActive(true);
+    added->setEnabled(false);
+    EXPECT_EQ(order(), (Order{inGroup}));
+    added->setEnabled(true);
+    EXPECT_EQ(order(), (Order{added, inGroup}));
+    world.destroy(added);
+    EXPECT_EQ(order(), (Order{inGroup})) << "a destroyed component";
+
+    // A second canvas made later, sorted under the first by its order.
+    rr::Object* under = world.createObject("Under");
+    auto* underCanvas = under->addComponent<rr::Canvas>();
+    underCanvas->sortOrder = -1;
+    auto* shade = element("Shade", under, {0, 0}, {10, 10})->addComponent<rr::UiImage>();
+    EXPECT_EQ(order(), (Order{shade, inGroup}));
+    underCanvas->sortOrder = 1;
+    EXPECT_EQ(order(), (Order{inGroup, shade}));
+    world.destroy(underCanvas);
+    EXPECT_EQ(order(), (Order{inGroup})) << "its canvas gone, the shade lies on none";
+}
+
 TEST_F(UiElementsTest, SpriteAnimatorPlaysClipsInGameTime) {
     rr::Object* o = world.createObject("animation1");
     auto* sprite = o->addComponent<rr::Sprite>();
