@@ -33,27 +33,28 @@ struct Opened {
     rr::UiSystem* ui = nullptr;
 };
 
-Opened open(const Opening& o) {
+Opened open(const Opening& o, benchmark::State& state) {
     rr::log::setLevel(rr::LogLevel::Error);
     Opened out;
     out.engine = bench::startEngine();
     rr::World& world = out.engine->world();
-    if (!out.engine->scenes().loadNow(o.scene)) return out;
+    if (!out.engine->scenes().loadNow(o.scene)) {
+        state.SkipWithError("the scene did not load");
+        return out;
+    }
     rr::app::ScriptPlayer player(rr::app::parseScript(o.script, "bench").script, 1.0 / 60);
     for (int k = 0; k < o.frames; ++k) {
         player.feed(world.input(), static_cast<unsigned long long>(k));
         world.frame(1.f / 60);
     }
     out.ui = world.service<rr::UiSystem>();
+    if (!out.ui) state.SkipWithError("the scene has no interface");
     return out;
 }
 
 void BM_UiPressAtPoint(benchmark::State& state) {
-    Opened o = open(kOpenings[state.range(0)]);
-    if (!o.ui) {
-        state.SkipWithError("the scene did not load");
-        return;
-    }
+    Opened o = open(kOpenings[state.range(0)], state);
+    if (!o.ui) return;
     // Near a corner, away from every button: the whole list is looked at.
     rr::Vec2 point{3, 3};
     for (auto _ : state) benchmark::DoNotOptimize(o.ui->buttonAt(point));
@@ -62,11 +63,8 @@ void BM_UiPressAtPoint(benchmark::State& state) {
 BENCHMARK(BM_UiPressAtPoint)->Arg(0)->Arg(1)->Arg(2)->ArgName("scene")->Unit(benchmark::kMicrosecond);
 
 void BM_UiPressByName(benchmark::State& state) {
-    Opened o = open(kOpenings[state.range(0)]);
-    if (!o.ui) {
-        state.SkipWithError("the scene did not load");
-        return;
-    }
+    Opened o = open(kOpenings[state.range(0)], state);
+    if (!o.ui) return;
     rr::World& world = o.engine->world();
     // A name no button has: every control is looked at, and no binding runs in the loop.
     rr::InputEvent press{rr::InputEvent::Kind::PressButton, "NoSuchButton"};
@@ -75,11 +73,8 @@ void BM_UiPressByName(benchmark::State& state) {
 BENCHMARK(BM_UiPressByName)->Arg(0)->Arg(1)->Arg(2)->ArgName("scene")->Unit(benchmark::kMicrosecond);
 
 void BM_UiDrawList(benchmark::State& state) {
-    Opened o = open(kOpenings[state.range(0)]);
-    if (!o.ui) {
-        state.SkipWithError("the scene did not load");
-        return;
-    }
+    Opened o = open(kOpenings[state.range(0)], state);
+    if (!o.ui) return;
     for (auto _ : state) benchmark::DoNotOptimize(o.ui->drawList());
 }
 BENCHMARK(BM_UiDrawList)->Arg(0)->Arg(1)->Arg(2)->ArgName("scene")->Unit(benchmark::kMicrosecond);

@@ -167,6 +167,7 @@ struct Window::Impl {
     unsigned displaySeen = 0;  // app::displayRevision() last followed
     bool closed = false;
     bool drawn = false;
+    bool warmingUp = false;
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unordered_map<int, bool> keysHeld;
@@ -548,7 +549,8 @@ void Window::draw(World& world) {
         case UiLayer::Cover::BelowCanvases: coverPass = m.canvasPass.get(); break;
         case UiLayer::Cover::BelowOverlay: coverPass = m.overlayPass.get(); break;
     }
-    if (coverPass) order.erase(order.begin(), std::find(order.begin(), order.end(), coverPass));
+    // A warm-up draws them all the same: the world under a briefing shows once it closes.
+    if (coverPass && !m.warmingUp) order.erase(order.begin(), std::find(order.begin(), order.end(), coverPass));
     std::erase_if(m.cameras, [&](const auto& e) { return e.second.stamp != m.stamp; });
 
     bool same = m.passes->getNumChildren() == order.size();
@@ -569,7 +571,9 @@ void Window::warmUp(World& world) {
     Impl& m = *impl_;
     if (m.closed) return;
     m.ui->setWarmUp(true);
+    m.warmingUp = true;
     draw(world);
+    m.warmingUp = false;
     m.ui->setWarmUp(false);
 }
 

@@ -64,7 +64,8 @@ public:
     void draw(World& world);
     // Draws the world once with every kind of interface shape and every printable character of
     // the font besides, so that the driver's programs are compiled and the glyphs are on the card
-    // before the frames that count (call it before the first frame of play or of a bench).
+    // before the frames that count (call it before the first frame of play or of a bench). What an
+    // opaque interface element hides is drawn too, for when it stops hiding it.
     void warmUp(World& world);
 
     // What the last frames cost the interface, for tests and figures.

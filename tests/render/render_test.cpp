@@ -897,7 +897,18 @@ TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {
     }
 }
 
-TEST_F(RenderUiTest, AWarmUpLeavesNothingOnTheFramesAfterIt) {
+// A warm-up also draws the passes an opaque panel hides (the world under a briefing is drawn for
+// the first time when it closes), and leaves nothing on the frames after it.
+TEST_F(RenderUiTest, AWarmUpDrawsWhatAPanelHidesAndLeavesNothingBehind) {
+    frame();
+    size_t allPasses = window->interfaceFigures().passesDrawn;
+    rr::Object* sheet = spriteButton("Sheet", {0, 0}, {2000, 1000}, Color{0.3f, 0.3f, 0.35f, 1});
+    window->warmUp(world);
+    EXPECT_EQ(window->interfaceFigures().passesDrawn, allPasses);
+    frame();
+    EXPECT_LT(window->interfaceFigures().passesDrawn, allPasses);
+    world.destroy(sheet);
+
     window->warmUp(world);
     rr::render::Image image = frame();
     for (Vec2 p : {Vec2{2, 2}, Vec2{6, 6}, Vec2{100, 10}, Vec2{400, 10}})
