@@ -127,6 +127,8 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     auto window = openWindow(windowOptions, err);
     if (!window) return static_cast<int>(ExitStatus::InternalError);
     window->setHelpLines(helpLines(world));
+    // The driver's first-use work goes before the first frame of play (and of a bench's timing).
+    window->warmUp(world);
     // Scripted runs play their script alone: a pad left on the desk must not change them.
     std::unique_ptr<Gamepads> pads;
     if (!scripted) pads = std::make_unique<Gamepads>();

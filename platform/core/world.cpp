@@ -243,6 +243,7 @@ void World::onTagChanged(Object& o, const std::string& oldTag) {
 }
 
 void World::onParentChanged(Object& o, Object* oldParent) {
+    ++parentChanges_;
     if (!oldParent) std::erase(roots_, &o);
     if (!o.parent_) roots_.push_back(&o);
 }

@@ -66,6 +66,9 @@ public:
     template <class T> T* findObjectOfType() const;
     const std::vector<Object*>& roots() const { return roots_; }
     size_t objectCount() const { return liveObjects_; }
+    // Bumped whenever an object moves to another parent (or to or from the roots), so that lists
+    // kept in hierarchy order know when to look again.
+    unsigned long long parentChanges() const { return parentChanges_; }
 
     // Calls the named operation on each behaviour of the object that has it.
     int callOperation(Object& object, std::string_view operation, const OpArg& arg = {});
@@ -146,6 +149,7 @@ private:
     int batchDepth_ = 0;
     bool garbage_ = false;
     size_t liveObjects_ = 0;
+    unsigned long long parentChanges_ = 0;
     unsigned long long nextSerial_ = 1;
     std::unordered_map<std::string, std::vector<Object*>> byName_;
     std::unordered_map<std::string, std::vector<Object*>> byTag_;

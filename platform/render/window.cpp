@@ -205,6 +205,7 @@ struct Window::Impl {
     unsigned displaySeen = 0;  // app::displayRevision() last followed
     bool closed = false;
     bool drawn = false;
+    bool warmingUp = false;
     int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unordered_map<int, bool> keysHeld;
@@ -588,6 +589,16 @@ void Window::draw(World& world) {
         order.push_back(m.overlayPass.get());
     }
     order.push_back(m.capturePass.get());
+    // Passes under an opaque interface element over the whole screen would only be painted over.
+    osg::Camera* coverPass = nullptr;
+    switch (m.ui->cover()) {
+        case UiLayer::Cover::None: break;
+        case UiLayer::Cover::BelowToolkit: coverPass = m.toolkitPass.get(); break;
+        case UiLayer::Cover::BelowCanvases: coverPass = m.canvasPass.get(); break;
+        case UiLayer::Cover::BelowOverlay: coverPass = m.overlayPass.get(); break;
+    }
+    // A warm-up draws them all the same: the world under a briefing shows once it closes.
+    if (coverPass && !m.warmingUp) order.erase(order.begin(), std::find(order.begin(), order.end(), coverPass));
     std::erase_if(m.cameras, [&](const auto& e) { return e.second.stamp != m.stamp; });
 
     bool same = m.passes->getNumChildren() == order.size();
@@ -602,6 +613,27 @@ void Window::draw(World& world) {
     m.capture->requested = false;
     m.render();
     m.drawn = true;
+}
+
+void Window::warmUp(World& world) {
+    Impl& m = *impl_;
+    if (m.closed) return;
+    m.ui->setWarmUp(true);
+    m.warmingUp = true;
+    draw(world);
+    m.warmingUp = false;
+    m.ui->setWarmUp(false);
+}
+
+Window::InterfaceFigures Window::interfaceFigures() const {
+    UiLayer::Counts counts = impl_->ui->counts();
+    InterfaceFigures out;
+    out.shapeUploads = counts.shapeUploads;
+    out.textLayouts = counts.textLayouts;
+    out.elementsDrawn = counts.drawn;
+    // The read-back pass does not draw.
+    out.passesDrawn = impl_->passes->getNumChildren() - 1;
+    return out;
 }
 
 bool Window::readPixels(Image& out) {

@@ -65,6 +65,22 @@ public:
     bool pumpInput(World& world);
     // Mirrors the scene and draws one frame. Never blocks on anything but the swap.
     void draw(World& world);
+    // Draws the world once with every kind of interface shape and every printable character of
+    // the font besides, so that the driver's programs are compiled and the glyphs are on the card
+    // before the frames that count (call it before the first frame of play or of a bench). What an
+    // opaque interface element hides is drawn too, for when it stops hiding it.
+    void warmUp(World& world);
+
+    // What the last frames cost the interface, for tests and figures.
+    struct InterfaceFigures {
+        // Summed over the elements drawn now, since each was first drawn: shapes handed new vertices
+        // or colours, and texts given new characters, size, alignment or wrap.
+        unsigned long long shapeUploads = 0;
+        unsigned long long textLayouts = 0;
+        size_t elementsDrawn = 0;             // in the last frame
+        size_t passesDrawn = 0;               // in the last frame: camera, effect and interface passes
+    };
+    InterfaceFigures interfaceFigures() const;
 
     // Reads back the last frame drawn; false when nothing was drawn yet.
     bool readPixels(Image& out);

@@ -25,10 +25,11 @@ bool isCanvasType(const Component& c) {
     return e && e->isCanvasElement();
 }
 
+// Asked for every shown canvas element on every input and frame: no lists made on the way.
 bool canvasesEnabled(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
-        for (Canvas* c : p->getComponents<Canvas>())
-            if (!c->enabled()) return false;
+        for (const auto& comp : p->components())
+            if (auto* c = dynamic_cast<const Canvas*>(comp.get()); c && !c->destroyed() && !c->enabled()) return false;
     return true;
 }
 
@@ -48,6 +49,7 @@ struct UiSystem::Item {
     size_t canvasOrder = 0;    // hierarchy order of that canvas
     size_t order = 0;          // hierarchy order of the object
     size_t slot = 0;           // place among the object's components
+    std::weak_ptr<const bool> life, canvasLife;
 
     auto key() const {
         return std::make_tuple(canvas ? 1 : 0, canvas ? canvas->sortOrder : 0, canvasOrder, element->depth(), order, slot);
@@ -141,8 +143,18 @@ bool UiSystem::acceptsInput(const UiControl& control) const {
     return std::any_of(renderers.begin(), renderers.end(), [](const UiGraphic* g) { return g->enabled(); });
 }
 
-std::vector<UiSystem::Item> UiSystem::collect(bool controlsOnly) const {
-    std::vector<Item> items;
+const std::vector<UiSystem::Item>& UiSystem::elements() const {
+    bool stale = elementsStale_ || parentChangesSeen_ != world_.parentChanges();
+    for (size_t i = 0; !stale && i < elements_.size(); ++i)
+        stale = elements_[i].life.expired() || (elements_[i].canvas && elements_[i].canvasLife.expired());
+    auto before = [](const Item& a, const Item& b) { return a.key() < b.key(); };
+    if (!stale) {
+        if (!std::is_sorted(elements_.begin(), elements_.end(), before)) std::sort(elements_.begin(), elements_.end(), before);
+        return elements_;
+    }
+    elements_.clear();
+    elementsStale_ = false;
+    parentChangesSeen_ = world_.parentChanges();
     size_t order = 0;
     std::function<void(Object*, Canvas*, size_t)> walk = [&](Object* o, Canvas* canvas, size_t canvasOrder) {
         if (!o->activeInHierarchy()) return;
@@ -156,22 +168,30 @@ std::vector<UiSystem::Item> UiSystem::collect(bool controlsOnly) const {
         for (const auto& comp : o->components()) {
             auto* e = dynamic_cast<UiElement*>(comp.get());
             if (!e) continue;
-            auto* control = dynamic_cast<UiControl*>(e);
-            if (controlsOnly && !control) continue;
             Item item;
             item.element = e;
-            item.control = control;
+            item.control = dynamic_cast<UiControl*>(e);
             item.object = o;
             item.canvas = isCanvasType(*e) ? canvas : nullptr;
             item.canvasOrder = item.canvas ? canvasOrder : 0;
             item.order = here;
             item.slot = slot++;
-            if (isShown(*e)) items.push_back(item);
+            item.life = e->lifeToken();
+            if (item.canvas) item.canvasLife = item.canvas->lifeToken();
+            if (e->isActiveAndEnabled()) elements_.push_back(std::move(item));
         }
         for (Object* child : o->children()) walk(child, canvas, canvasOrder);
     };
     for (Object* root : world_.roots()) walk(root, nullptr, 0);
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key() < b.key(); });
+    // The keys differ in hierarchy order and slot, so any sort gives this one order.
+    std::sort(elements_.begin(), elements_.end(), before);
+    return elements_;
+}
+
+std::vector<UiSystem::Item> UiSystem::collect(bool controlsOnly) const {
+    std::vector<Item> items;
+    for (const Item& item : elements())
+        if ((!controlsOnly || item.control) && isShown(*item.element)) items.push_back(item);
     return items;
 }
 
@@ -400,6 +420,7 @@ bool UiSystem::handleInput(World& world, const InputEvent& e) {
 }
 
 void UiSystem::componentLive(Component& component, bool live) {
+    if (dynamic_cast<const UiElement*>(&component) || dynamic_cast<const Canvas*>(&component)) elementsStale_ = true;
     auto* shortcut = dynamic_cast<KeyShortcut*>(&component);
     if (!shortcut) return;
     std::erase_if(shortcuts_, [&](const Ref<KeyShortcut>& s) { return !s || s.get() == shortcut; });
@@ -418,6 +439,7 @@ std::vector<std::pair<std::string, const UiControl*>> UiSystem::keyShortcuts() c
 }
 
 void UiSystem::sceneUnloading(World&) {
+    elementsStale_ = true;
     pointer_.reset();
     pressedByName_.clear();
     pressedByKey_.clear();

@@ -83,7 +83,13 @@ public:
 
 private:
     struct Item;
+    // The shown elements (only the controls) in drawing order, from the kept list of elements.
     std::vector<Item> collect(bool controlsOnly) const;
+    // Every element that was active and enabled when the list was made, in drawing order. Made
+    // again (a walk of the whole world) only after an element or a canvas went on or off, an
+    // object moved in the hierarchy, or something on the list was destroyed; re-sorted when a
+    // depth or a canvas's sort order changed.
+    const std::vector<Item>& elements() const;
     // The topmost control of that name and kind that takes input.
     UiControl* findControl(std::string_view name, const std::function<bool(const UiControl&)>& kind) const;
     Object* findCameraObject() const;
@@ -107,6 +113,9 @@ private:
         Ref<UiControl> control;
     };
     std::vector<KeyPress> pressedByKey_;
+    mutable std::vector<Item> elements_;
+    mutable bool elementsStale_ = true;
+    mutable unsigned long long parentChangesSeen_ = 0;
 };
 
 // Makes the interface system, adds it to the world's frame and provides it as a service; a second

@@ -5,6 +5,7 @@
 #include <osgGA/GUIEventAdapter>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -766,6 +767,203 @@ TEST_F(RenderUiTest, AFullScreenAdvertCoversTheGameAndItsCloseButtonClosesIt) {
     image = frame();
     EXPECT_LT(distance(at(image, c), Color{0.2f, 0.7f, 1, 1}), 0.08f);
     service.reset();
+}
+
+// Shapes and texts are kept between frames: what stands still is not handed to the driver again,
+// and a text changed after it was drawn shows the new text.
+TEST_F(RenderUiTest, AChangedTextIsDrawnAnewAndWhatStandsStillIsNotUploadedAgain) {
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    rr::Object* panel = spriteButton("Panel", {-300, 0}, {500, 200}, Color{0.2f, 0.1f, 0.05f, 1});
+    rr::Object* meshObject = world.createObject("Mesh", panel);
+    auto* mesh = meshObject->addComponent<rr::TextMesh>();
+    mesh->fontSize = 90;
+    mesh->setDepth(1);
+    rr::Object* labelObject = world.createObject("Label", canvas);
+    labelObject->addComponent<rr::CanvasRect>()->sizeDelta = {500, 200};
+    labelObject->transform().setLocalPosition({300, 0, 0});
+    auto* label = labelObject->addComponent<rr::UiText>();
+    label->fontSize = 90;
+    label->alignment = rr::TextAnchor::MiddleCenter;
+    auto whiteIn = [&](const rr::render::Image& image, rr::Object* o) {
+        rr::Rect r = *ui.screenRectOf(*o);
+        int n = 0;
+        for (float y = r.y + 2; y < r.y + r.height - 2; y += 2)
+            for (float x = r.x + 2; x < r.x + r.width - 2; x += 2)
+                if (Color p = at(image, {x, y}); p.r > 0.8f && p.g > 0.8f && p.b > 0.8f) ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> setText;
+        rr::Object* area;
+    };
+    const Case cases[] = {
+        {"2D toolkit text", [&](const std::string& t) { mesh->setText(t); }, panel},
+        {"canvas text", [&](const std::string& t) { label->setText(t); }, labelObject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setText("I");
+        frame();
+        rr::render::Image narrow = frame();
+        auto before = window->interfaceFigures();
+        rr::render::Image again = frame();
+        auto still = window->interfaceFigures();
+        EXPECT_EQ(still.shapeUploads, before.shapeUploads) << "nothing moved";
+        EXPECT_EQ(still.textLayouts, before.textLayouts);
+        EXPECT_EQ(whiteIn(again, c.area), whiteIn(narrow, c.area));
+
+        c.setText("WWWW");
+        rr::render::Image wide = frame();
+        EXPECT_EQ(window->interfaceFigures().textLayouts, still.textLayouts + 1) << "laid out once for the new text";
+        EXPECT_GT(whiteIn(wide, c.area), 3 * whiteIn(narrow, c.area)) << "the new text is drawn";
+        c.setText("");
+        EXPECT_EQ(whiteIn(frame(), c.area), 0) << "an emptied text leaves nothing";
+    }
+
+    // A colour change alone is an upload of colours, and shows.
+    auto before = window->interfaceFigures();
+    panel->getComponent<rr::Sprite>()->setColor({0.1f, 0.6f, 0.2f, 1});
+    rr::render::Image green = frame();
+    EXPECT_EQ(window->interfaceFigures().shapeUploads, before.shapeUploads + 1);
+    EXPECT_LT(distance(at(green, centre(*ui.screenRectOf(*panel))), Color{0.1f, 0.6f, 0.2f, 1}), 0.08f);
+}
+
+// An opaque element over the whole screen hides all that is drawn before it: the world's passes
+// and the interface under it are left out, and come back when it stops hiding them.
+TEST_F(RenderUiTest, AnOpaquePanelOverTheWholeScreenLeavesOutWhatItHides) {
+    rr::Camera* cam = world.find("Main Camera")->getComponent<rr::Camera>();
+    sun();
+    const Color red{0.9f, 0.1f, 0.1f, 1};
+    box({0, 0, 0}, red);
+    rr::Object* button = spriteButton("Under", {300, 200}, {160, 80}, Color{0.2f, 0.7f, 1, 1});
+    rr::render::Image open = frame();
+    Vec2 boxPixel = pixelOf(*cam, {0, 0, 0});
+    ASSERT_GT(distance(at(open, boxPixel), kBackground), 0.3f);
+    size_t allPasses = window->interfaceFigures().passesDrawn;
+
+    const Color cover{0.3f, 0.3f, 0.35f, 1};
+    rr::Object* sheet = spriteButton("Sheet", {0, 0}, {2000, 1000}, cover);
+    sheet->getComponent<rr::Sprite>()->setDepth(10);
+    rr::Object* onTop = spriteButton("OnTop", {-300, -200}, {160, 80}, Color{1, 0.8f, 0.1f, 1});
+    onTop->getComponent<rr::Sprite>()->setDepth(11);
+    rr::render::Image covered = frame();
+    EXPECT_LT(distance(at(covered, boxPixel), cover), 0.05f);
+    EXPECT_LT(distance(at(covered, centre(*ui.screenRectOf(*button))), cover), 0.05f);
+    EXPECT_LT(distance(at(covered, centre(*ui.screenRectOf(*onTop))), Color{1, 0.8f, 0.1f, 1}), 0.08f) << "what lies on it shows";
+    EXPECT_LT(window->interfaceFigures().passesDrawn, allPasses) << "the world's passes are left out";
+    EXPECT_EQ(window->interfaceFigures().elementsDrawn, 2u) << "the sheet and the sprite on it (the buttons lie under it)";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    };
+    auto* sprite = sheet->getComponent<rr::Sprite>();
+    const Case cases[] = {
+        {"half transparent", [&] { sprite->setAlpha(0.5f); }, [&] { sprite->setAlpha(1); }},
+        {"short of the edge", [&] { sprite->size = {1270, 1000}; }, [&] { sprite->size = {2000, 1000}; }},
+        {"turned", [&] { sheet->transform().setEulerAngles({0, 0, 30}); }, [&] { sheet->transform().setEulerAngles({0, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        frame();
+        EXPECT_EQ(window->interfaceFigures().passesDrawn, allPasses);
+        EXPECT_EQ(window->interfaceFigures().elementsDrawn, 6u) << "three sprites and their buttons";
+        c.undo();
+    }
+    rr::render::Image pic = frame();
+    EXPECT_LT(distance(at(pic, boxPixel), cover), 0.05f);
+    sheet->setActive(false);
+    pic = frame();
+    EXPECT_LT(distance(at(pic, boxPixel), at(open, boxPixel)), 0.05f) << "the world is back";
+
+    // A canvas image over the screen hides the 2D toolkit too.
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    rr::Object* fill = world.createObject("Fill", canvas);
+    auto* rect = fill->addComponent<rr::CanvasRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    fill->addComponent<rr::UiImage>()->setColor(cover);
+    pic = frame();
+    EXPECT_LT(distance(at(pic, centre(*ui.screenRectOf(*onTop))), cover), 0.05f);
+    EXPECT_EQ(window->interfaceFigures().elementsDrawn, 1u);
+    EXPECT_LT(window->interfaceFigures().passesDrawn, allPasses);
+}
+
+TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {
+    rr::Object* canvas = world.createObject("Canvas");
+    auto* canvasSwitch = canvas->addComponent<rr::Canvas>();
+    rr::Object* panel = spriteButton("Panel", {-300, 0}, {400, 300}, Color{0.9f, 0.9f, 0.9f, 1});
+    rr::Object* child = spriteButton("Child", {0, 0}, {100, 100}, Color{0.1f, 0.6f, 0.2f, 1});
+    child->setParent(panel, false);
+    child->getComponent<rr::Sprite>()->setDepth(1);
+    auto* caption = world.createObject("Caption", child)->addComponent<rr::TextMesh>();
+    caption->setText("HHHH");
+    caption->setDepth(2);
+    rr::Object* box = world.createObject("Box", canvas);
+    box->addComponent<rr::CanvasRect>()->sizeDelta = {300, 200};
+    box->transform().setLocalPosition({300, 0, 0});
+    box->addComponent<rr::UiImage>()->setColor({0.9f, 0.9f, 0.9f, 1});
+    auto* label = world.createObject("Label", box)->addComponent<rr::UiText>();
+    label->setText("HHHH");
+    label->setColor(Color{0.1f, 0.1f, 0.1f, 1});
+    auto unchanged = [&](const rr::render::Image& image, rr::Object* o) {
+        rr::Rect r = *ui.screenRectOf(*o);
+        int n = 0;
+        for (float y = r.y + 1; y < r.y + r.height - 1; y += 3)
+            for (float x = r.x + 1; x < r.x + r.width - 1; x += 3)
+                if (distance(at(image, {x, y}), kBackground) > 0.05f) ++n;
+        return n;
+    };
+    rr::render::Image shown = frame();
+    ASSERT_GT(unchanged(shown, panel), 1000);
+    ASSERT_GT(unchanged(shown, box), 1000);
+    struct Case {
+        const char* name;
+        std::function<void(bool)> show;
+        rr::Object* area;
+    };
+    const Case cases[] = {
+        {"panel switched off", [&](bool on) { panel->setActive(on); }, panel},
+        {"panel scaled to nothing", [&](bool on) { panel->transform().setLocalScale({on ? 1.f : 0.f, 1, 1}); }, panel},
+        {"canvas switched off", [&](bool on) { canvasSwitch->setEnabled(on); }, box},
+        {"canvas object switched off", [&](bool on) { canvas->setActive(on); }, box},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rr::Rect area = *ui.screenRectOf(*c.area);
+        c.show(false);
+        rr::render::Image hidden = frame();
+        int left = 0;
+        for (float y = area.y + 1; y < area.y + area.height - 1; y += 3)
+            for (float x = area.x + 1; x < area.x + area.width - 1; x += 3)
+                if (distance(at(hidden, {x, y}), kBackground) > 0.05f) ++left;
+        EXPECT_EQ(left, 0) << "nothing of the panel or its children";
+        c.show(true);
+        EXPECT_EQ(unchanged(frame(), c.area), unchanged(shown, c.area)) << "all of it back";
+    }
+}
+
+// A warm-up also draws the passes an opaque panel hides (the world under a briefing is drawn for
+// the first time when it closes), and leaves nothing on the frames after it.
+TEST_F(RenderUiTest, AWarmUpDrawsWhatAPanelHidesAndLeavesNothingBehind) {
+    frame();
+    size_t allPasses = window->interfaceFigures().passesDrawn;
+    rr::Object* sheet = spriteButton("Sheet", {0, 0}, {2000, 1000}, Color{0.3f, 0.3f, 0.35f, 1});
+    window->warmUp(world);
+    EXPECT_EQ(window->interfaceFigures().passesDrawn, allPasses);
+    frame();
+    EXPECT_LT(window->interfaceFigures().passesDrawn, allPasses);
+    world.destroy(sheet);
+
+    window->warmUp(world);
+    rr::render::Image image = frame();
+    for (Vec2 p : {Vec2{2, 2}, Vec2{6, 6}, Vec2{100, 10}, Vec2{400, 10}})
+        EXPECT_LT(distance(at(image, p), kBackground), 0.05f) << p.x << "," << p.y;
 }
 
 TEST_F(RenderTest, ScreenshotsArePngFilesOfTheWindowsSize) {

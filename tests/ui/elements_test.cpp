@@ -22,6 +22,12 @@ class UiElementsTest : public uitest::UiWorldTest {
 protected:
     UiTestSink* sink = world.createObject("Sink")->addComponent<UiTestSink>();
     rr::Object* canvas = addCanvas();
+
+    std::vector<const rr::UiElement*> drawOrder() {
+        std::vector<const rr::UiElement*> out;
+        for (const rr::UiDrawItem& d : ui.drawList()) out.push_back(d.element);
+        return out;
+    }
 };
 
 TEST_F(UiElementsTest, FillAmountIsStoredWithinZeroToOne) {
@@ -183,17 +189,57 @@ TEST_F(UiElementsTest, DrawListKeepsDrawingOrder) {
     overlay->addComponent<rr::Canvas>()->sortOrder = -1;  // under the first canvas
     auto* shade = element("Shade", overlay, {0, 0}, {10, 10})->addComponent<rr::UiImage>();
 
-    auto order = [&] {
-        std::vector<const rr::UiElement*> out;
-        for (const rr::UiDrawItem& d : ui.drawList()) out.push_back(d.element);
-        return out;
-    };
     using Order = std::vector<const rr::UiElement*>;
-    EXPECT_EQ(order(), (Order{sprite, shade, backImage, label, front}));
+    EXPECT_EQ(drawOrder(), (Order{sprite, shade, backImage, label, front}));
     backImage->setDepth(1);
-    EXPECT_EQ(order(), (Order{sprite, shade, label, front, backImage}));
+    EXPECT_EQ(drawOrder(), (Order{sprite, shade, label, front, backImage}));
     canvas->getComponent<rr::Canvas>()->setEnabled(false);
-    EXPECT_EQ(order(), (Order{sprite, shade}));
+    EXPECT_EQ(drawOrder(), (Order{sprite, shade}));
+}
+
+// The list is kept between frames and inputs: every change that adds, removes or moves an element
+// after it was first made shows in the next one.
+TEST_F(UiElementsTest, TheDrawListFollowsEveryChangeAfterItWasFirstMade) {
+    auto* first = element("First", canvas, {0, 0}, {100, 100})->addComponent<rr::UiImage>();
+    rr::Object* group = element("Group", canvas, {0, 0}, {100, 100});
+    auto* inGroup = element("InGroup", group, {0, 0}, {50, 50})->addComponent<rr::UiImage>();
+    using Order = std::vector<const rr::UiElement*>;
+    ASSERT_EQ(drawOrder(), (Order{first, inGroup}));
+
+    auto* added = element("Added", canvas, {0, 0}, {10, 10})->addComponent<rr::UiText>();
+    EXPECT_EQ(drawOrder(), (Order{first, inGroup, added})) << "made after the list";
+    world.destroy(&first->object());
+    EXPECT_EQ(drawOrder(), (Order{inGroup, added})) << "destroyed at once, before the end of the frame";
+    world.frame(0.02f);
+    EXPECT_EQ(drawOrder(), (Order{inGroup, added}));
+
+    added->object().setParent(group, false);
+    EXPECT_EQ(drawOrder(), (Order{inGroup, added})) << "now a later child of the group";
+    inGroup->object().setParent(nullptr, false);
+    EXPECT_EQ(drawOrder(), (Order{added})) << "off the canvas: not shown";
+    inGroup->object().setParent(canvas, false);
+    EXPECT_EQ(drawOrder(), (Order{added, inGroup})) << "back, after the group";
+
+    group->setActive(false);
+    EXPECT_EQ(drawOrder(), (Order{inGroup}));
+    group->setActive(true);
+    added->setEnabled(false);
+    EXPECT_EQ(drawOrder(), (Order{inGroup}));
+    added->setEnabled(true);
+    EXPECT_EQ(drawOrder(), (Order{added, inGroup}));
+    world.destroy(added);
+    EXPECT_EQ(drawOrder(), (Order{inGroup})) << "a destroyed component";
+
+    // A second canvas made later, sorted under the first by its order.
+    rr::Object* under = world.createObject("Under");
+    auto* underCanvas = under->addComponent<rr::Canvas>();
+    underCanvas->sortOrder = -1;
+    auto* shade = element("Shade", under, {0, 0}, {10, 10})->addComponent<rr::UiImage>();
+    EXPECT_EQ(drawOrder(), (Order{shade, inGroup}));
+    underCanvas->sortOrder = 1;
+    EXPECT_EQ(drawOrder(), (Order{inGroup, shade}));
+    world.destroy(underCanvas);
+    EXPECT_EQ(drawOrder(), (Order{inGroup})) << "its canvas gone, the shade lies on none";
 }
 
 TEST_F(UiElementsTest, SpriteAnimatorPlaysClipsInGameTime) {

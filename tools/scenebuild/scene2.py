@@ -352,7 +352,8 @@ def build():
     ]
 
     # The briefing: typed by BookReadingScript, closed by the OK button.
-    story = sprite(ui, "StoryBg", (0, 0), (COVER_WIDTH, COVER_HEIGHT), rgb(0.05, 0.08, 0.14, 0.92), STORY_DEPTH,
+    # Opaque: while the briefing shows, the world under it is not drawn at all.
+    story = sprite(ui, "StoryBg", (0, 0), (COVER_WIDTH, COVER_HEIGHT), rgb(0.05, 0.08, 0.14), STORY_DEPTH,
                    sprite_name="white")
     sprite(story, "BgMission", (-4.3, 0.3), (4, 4), rgb(0.25, 0.35, 0.55), STORY_DEPTH + 1, sprite_name="mission")
     text(story, "CurrentMission", (2, 3.6), "MISSION BRIEFING", STORY_DEPTH + 1, font_size=48)

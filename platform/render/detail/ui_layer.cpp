@@ -42,6 +42,26 @@ Rect along(Rect r, SlideDirection d, float from, float to) {
     return r;
 }
 bool horizontal(SlideDirection d) { return d == SlideDirection::LeftToRight || d == SlideDirection::RightToLeft; }
+
+// Whether the quad (corners in turn, either way round) holds the whole screen.
+bool holdsScreen(const Vec2 (&q)[4], Vec2 screen) {
+    const Vec2 corners[4] = {{0, 0}, {screen.x, 0}, {screen.x, screen.y}, {0, screen.y}};
+    auto cross = [](Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    float turn = cross(q[0], q[1], q[2]);
+    if (turn == 0) return false;
+    for (Vec2 p : corners)
+        for (int i = 0; i < 4; ++i)
+            if (cross(q[i], q[(i + 1) % 4], p) * turn < 0) return false;
+    return true;
+}
+bool holdsScreen(Rect r, Vec2 screen) { return r.x <= 0 && r.y <= 0 && r.x + r.width >= screen.x && r.y + r.height >= screen.y; }
+
+// An icon that is opaque everywhere can hide what is under it.
+bool everyPixelOpaque(const osg::Texture2D& texture) {
+    const osg::Image* image = texture.getImage();
+    if (!image || !image->data()) return false;
+    return !image->isImageTranslucent();
+}
 }  // namespace
 
 // ---- Shapes ----
@@ -60,9 +80,9 @@ Shapes::Shapes()
 }
 
 void Shapes::begin() {
-    vertices_->clear();
-    colors_->clear();
-    uvs_->clear();
+    nextVertices_.clear();
+    nextColors_.clear();
+    nextUvs_.clear();
 }
 
 void Shapes::quad(const Vec2 (&p)[4], Color c, Rect uv) {
@@ -71,9 +91,9 @@ void Shapes::quad(const Vec2 (&p)[4], Color c, Rect uv) {
     const osg::Vec2 corners[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
                                   {uv.x, uv.y + uv.height}};
     for (int i : order) {
-        vertices_->push_back({p[i].x, p[i].y, 0});
-        colors_->push_back({c.r, c.g, c.b, c.a});
-        uvs_->push_back(corners[i]);
+        nextVertices_.push_back({p[i].x, p[i].y, 0});
+        nextColors_.push_back({c.r, c.g, c.b, c.a});
+        nextUvs_.push_back(corners[i]);
     }
 }
 
@@ -83,7 +103,8 @@ void Shapes::quad(Rect r, Color c, Rect uv) {
     quad(p, c, uv);
 }
 
-void Shapes::setIcon(osg::Texture2D* icon) {
+void Shapes::setIcon(osg::Texture2D* icon, bool opaque) {
+    iconOpaque_ = opaque;
     if (icon == icon_) return;
     icon_ = icon;
     osg::StateSet* state = geometry_->getOrCreateStateSet();
@@ -111,17 +132,42 @@ void Shapes::fan(Vec2 centre, const std::vector<Vec2>& points, Color c) {
     if (c.a <= 0) return;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         for (Vec2 p : {centre, points[i], points[i + 1]}) {
-            vertices_->push_back({p.x, p.y, 0});
-            colors_->push_back({c.r, c.g, c.b, c.a});
+            nextVertices_.push_back({p.x, p.y, 0});
+            nextColors_.push_back({c.r, c.g, c.b, c.a});
+            nextUvs_.push_back({0, 0});
         }
     }
 }
 
 void Shapes::end() {
-    draw_->setCount(static_cast<GLsizei>(vertices_->size()));
-    vertices_->dirty();
-    colors_->dirty();
-    geometry_->dirtyBound();
+    // The arrays are swapped in only where they differ, so the driver is handed only what changed.
+    bool moved = nextVertices_ != vertices_->asVector();
+    bool recoloured = nextColors_ != colors_->asVector();
+    if (moved) {
+        vertices_->asVector().swap(nextVertices_);
+        vertices_->dirty();
+        draw_->setCount(static_cast<GLsizei>(vertices_->size()));
+        geometry_->dirtyBound();
+    }
+    if (recoloured) {
+        colors_->asVector().swap(nextColors_);
+        colors_->dirty();
+    }
+    if (nextUvs_ != uvs_->asVector()) {
+        uvs_->asVector().swap(nextUvs_);
+        uvs_->dirty();
+    }
+    if (moved || recoloured) ++uploads_;
+    // Empty: no draw call at all.
+    geometry_->setNodeMask(vertices_->empty() ? 0u : ~0u);
+    bool blends = icon_ ? !iconOpaque_ : false;
+    for (const osg::Vec4& c : colors_->asVector()) blends = blends || c.a() < 1;
+    if (blends != blends_) {
+        blends_ = blends;
+        // The screen passes turn blending on; an opaque shape turns it off for itself.
+        if (blends) geometry_->getOrCreateStateSet()->removeMode(GL_BLEND);
+        else geometry_->getOrCreateStateSet()->setMode(GL_BLEND, osg::StateAttribute::OFF);
+    }
 }
 
 // ---- ScreenText ----
@@ -159,10 +205,25 @@ float wrapInsidePanel(const UiSystem& ui, const Object& o, float x, TextAnchor a
 }
 }  // namespace
 
+void ScreenText::set(unsigned long long changes, const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor,
+                     float wrap) {
+    if (changes != changesShown_) {
+        changesShown_ = changes;
+        if (text != shown_) {
+            shown_ = text;
+            text_->setText(text, osgText::String::ENCODING_UTF8);
+            ++layouts_;
+        }
+    }
+    set(shown_, at, pixels, color, anchor, wrap);
+}
+
 void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor, float wrap) {
-    if (text != shown_) {
+    if (&text != &shown_ && text != shown_) {
         shown_ = text;
+        changesShown_ = ~0ull;
         text_->setText(text, osgText::String::ENCODING_UTF8);
+        ++layouts_;
     }
     if (!(at == at_)) {
         at_ = at;
@@ -172,6 +233,7 @@ void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color
     if (pixels != pixels_) {
         pixels_ = pixels;
         text_->setCharacterSize(pixels);
+        ++layouts_;
     }
     if (!(color == color_)) {
         color_ = color;
@@ -180,10 +242,12 @@ void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color
     if (static_cast<int>(anchor) != anchor_) {
         anchor_ = static_cast<int>(anchor);
         text_->setAlignment(textAlignment(anchor));
+        ++layouts_;
     }
     if (wrap != wrap_) {
         wrap_ = wrap;
         text_->setMaximumWidth(wrap > 0 ? wrap : 0);
+        ++layouts_;
     }
 }
 
@@ -259,11 +323,28 @@ void UiLayer::setChildren(osg::Group& group, const std::vector<osg::Node*>& node
 void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, const std::vector<std::string>& helpLines) {
     ++stamp_;
     std::vector<osg::Node*> toolkitNodes, canvasNodes;
+    bool toolkitHidden = false, canvasesHidden = false;
+    drawn_ = 0;
     if (const UiSystem* ui = world.service<UiSystem>()) {
-        for (const UiDrawItem& item : ui->drawList()) {
-            Element& e = element(*item.element);
-            drawElement(e, item, *ui, realTime);
-            (item.canvas ? canvasNodes : toolkitNodes).push_back(e.node.get());
+        std::vector<UiDrawItem> items = ui->drawList();
+        // Every element keeps its nodes, drawn or not, so a panel that stops hiding it finds its
+        // texts laid out.
+        std::vector<Element*> elements;
+        elements.reserve(items.size());
+        for (const UiDrawItem& item : items) elements.push_back(&element(*item.element));
+        // From the top down: under an opaque element over the whole screen nothing shows, in its
+        // layer and in the layers before it (the canvases come after the 2D toolkit).
+        std::vector<bool> drawn(items.size(), false);
+        for (size_t i = items.size(); i-- > 0;) {
+            const UiDrawItem& item = items[i];
+            if (canvasesHidden || (!item.canvas && toolkitHidden)) continue;
+            drawn[i] = true;
+            if (drawElement(*elements[i], item, *ui, realTime)) (item.canvas ? canvasesHidden : toolkitHidden) = true;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!drawn[i]) continue;
+            ++drawn_;
+            (items[i].canvas ? canvasNodes : toolkitNodes).push_back(elements[i]->node.get());
         }
     }
     setChildren(*toolkit_, toolkitNodes);
@@ -271,9 +352,62 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
     for (auto it = elements_.begin(); it != elements_.end();)
         it = it->second.stamp != stamp_ ? elements_.erase(it) : std::next(it);
     updateOverlay(screen, help, helpLines);
+    cover_ = advertShown_ ? Cover::BelowOverlay : canvasesHidden ? Cover::BelowCanvases : toolkitHidden ? Cover::BelowToolkit : Cover::None;
 }
 
-void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime) {
+void UiLayer::setWarmUp(bool on) {
+    if (!warmUpNode_) {
+        warmUpNode_ = new osg::Group;
+        warmUpPlain_.begin();
+        warmUpPlain_.quad(Rect{0, 0, 8, 8}, Color{0.5f, 0.5f, 0.5f, 1});
+        warmUpPlain_.end();
+        warmUpBlended_.begin();
+        warmUpBlended_.quad(Rect{0, 0, 8, 8}, Color{0.5f, 0.5f, 0.5f, 0.5f});
+        warmUpBlended_.end();
+        // Any icon of the content will do: every icon draws through the same state.
+        for (const char* name : {"button", "lock", "coin", "arrow", "pause"})
+            if (auto [texture, opaque] = icon(name); texture) {
+                warmUpIcon_.setIcon(texture, opaque);
+                break;
+            }
+        warmUpIcon_.begin();
+        warmUpIcon_.quad(Rect{0, 0, 8, 8}, Color::white(), Rect{0, 0, 1, 1});
+        warmUpIcon_.end();
+        std::string every;
+        for (char c = ' '; c <= '~'; ++c) every += c;
+        warmUpText_.set(every, {0, 0}, 24, Color::white(), TextAnchor::LowerLeft);
+        for (osg::Drawable* d : {static_cast<osg::Drawable*>(warmUpPlain_.geometry()), static_cast<osg::Drawable*>(warmUpBlended_.geometry()),
+                                 static_cast<osg::Drawable*>(warmUpIcon_.geometry()), static_cast<osg::Drawable*>(warmUpText_.node())})
+            warmUpNode_->addChild(d);
+    }
+    if (on && !overlay_->containsNode(warmUpNode_.get())) overlay_->addChild(warmUpNode_.get());
+    if (!on) overlay_->removeChild(warmUpNode_.get());
+}
+
+UiLayer::Counts UiLayer::counts() const {
+    Counts out;
+    auto add = [&](const Shapes& s) { out.shapeUploads += s.uploads(); };
+    auto addText = [&](const ScreenText& t) { out.textLayouts += t.layouts(); };
+    for (const auto& [key, e] : elements_) {
+        add(e.shapes);
+        if (e.text) addText(*e.text);
+    }
+    for (const Shapes* s : {&helpShapes_, &advertShapes_, &bannerShapes_}) add(*s);
+    for (const auto& t : helpTexts_) addText(*t);
+    for (const ScreenText* t : {&advertTitle_, &advertClose_, &bannerTitle_}) addText(*t);
+    out.drawn = drawn_;
+    return out;
+}
+
+std::pair<osg::Texture2D*, bool> UiLayer::icon(const std::string& name) {
+    osg::Texture2D* texture = icons_.get(name);
+    if (!texture) return {nullptr, false};
+    auto it = opaqueIcons_.find(texture);
+    if (it == opaqueIcons_.end()) it = opaqueIcons_.emplace(texture, everyPixelOpaque(*texture)).first;
+    return {texture, it->second};
+}
+
+bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime) {
     const UiElement* el = item.element;
     const Object& o = el->object();
     const Rect r = item.screenRect;
@@ -289,6 +423,8 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
     if (out.text) out.text->node()->setNodeMask(0);
     Shapes& s = out.shapes;
     s.begin();
+    const Vec2 screen = ui.screenSize();
+    bool hidesAll = false;
 
     if (auto* sprite = dynamic_cast<const Sprite*>(el)) {
         // The drawn part of the sprite, through the object's transform onto the screen.
@@ -299,38 +435,49 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         for (int i = 0; i < 4; ++i) corners[i] = ui.worldToScreen(t.transformPoint({at[i].x, at[i].y, 0}));
         Color c = sprite->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
-        osg::Texture2D* icon = icons_.get(sprite->spriteName);
-        s.setIcon(icon);
-        if (local.width > 0 && local.height > 0) s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
+        auto [icon, opaqueIcon] = this->icon(sprite->spriteName);
+        s.setIcon(icon, opaqueIcon);
+        if (local.width > 0 && local.height > 0) {
+            s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
+            hidesAll = c.a >= 1 && (!icon || opaqueIcon) && holdsScreen(corners, screen);
+        }
     } else if (auto* mesh = dynamic_cast<const TextMesh*>(el)) {
         float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize * std::fabs(o.transform().lossyScale().y) *
                        ui.spritePixelsPerUnit();
-        text().set(mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor, wrapInsidePanel(ui, o, r.x, mesh->anchor));
+        text().set(mesh->textChanges(), mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor,
+                   wrapInsidePanel(ui, o, r.x, mesh->anchor));
     } else if (auto* label = dynamic_cast<const UiText*>(el)) {
         Vec2 f = anchorFraction(label->alignment);
-        text().set(label->text(), {r.x + r.width * f.x, r.y + r.height * f.y}, static_cast<float>(label->fontSize) * canvasScale,
-                   label->color(), label->alignment, r.width);
+        text().set(label->textChanges(), label->text(), {r.x + r.width * f.x, r.y + r.height * f.y},
+                   static_cast<float>(label->fontSize) * canvasScale, label->color(), label->alignment, r.width);
     } else if (auto* image = dynamic_cast<const UiImage*>(el)) {
         Color c = image->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
         float fill = image->fillAmount();
         // An icon shows on straight fills; a radial fill stays a plain shape.
-        osg::Texture2D* icon = image->fillMethod == FillMethod::Radial360 ? nullptr : icons_.get(image->spriteName);
-        s.setIcon(icon);
+        auto [icon, opaqueIcon] = image->fillMethod == FillMethod::Radial360 ? std::pair<osg::Texture2D*, bool>{nullptr, false}
+                                                                              : this->icon(image->spriteName);
+        s.setIcon(icon, opaqueIcon);
+        bool opaque = c.a >= 1 && (!icon || opaqueIcon);
         switch (image->fillMethod) {
-            case FillMethod::Horizontal:
-                s.quad(image->fillOrigin == 1 ? Rect{r.x + r.width * (1 - fill), r.y, r.width * fill, r.height}
-                                              : Rect{r.x, r.y, r.width * fill, r.height},
-                       c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1});
+            case FillMethod::Horizontal: {
+                Rect filled = image->fillOrigin == 1 ? Rect{r.x + r.width * (1 - fill), r.y, r.width * fill, r.height}
+                                                     : Rect{r.x, r.y, r.width * fill, r.height};
+                s.quad(filled, c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1});
+                hidesAll = opaque && holdsScreen(filled, screen);
                 break;
-            case FillMethod::Vertical:
-                s.quad(image->fillOrigin == 1 ? Rect{r.x, r.y + r.height * (1 - fill), r.width, r.height * fill}
-                                              : Rect{r.x, r.y, r.width, r.height * fill},
-                       c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{0, 1 - fill, 1, fill} : Rect{0, 0, 1, fill});
+            }
+            case FillMethod::Vertical: {
+                Rect filled = image->fillOrigin == 1 ? Rect{r.x, r.y + r.height * (1 - fill), r.width, r.height * fill}
+                                                     : Rect{r.x, r.y, r.width, r.height * fill};
+                s.quad(filled, c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{0, 1 - fill, 1, fill} : Rect{0, 0, 1, fill});
+                hidesAll = opaque && holdsScreen(filled, screen);
                 break;
+            }
             case FillMethod::Radial360: {
                 if (fill >= 0.999f) {
                     s.quad(r, c);
+                    hidesAll = opaque && holdsScreen(r, screen);
                     break;
                 }
                 // Clockwise from the origin side.
@@ -380,12 +527,16 @@ void UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
     }
     // Buttons draw through their sprites and images.
     s.end();
+    return hidesAll;
 }
 
 void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::string>& lines) {
     float k = screen.y / 720.f;
+    // The full-screen advert hides the banner and the help under it.
+    advertShown_ = ads::AdService::instance().fullScreenAdvertShowing();
+    if (advertShown_) help = false;
     // Banner strip.
-    auto strip = bannerStrip(screen);
+    auto strip = advertShown_ ? std::nullopt : bannerStrip(screen);
     bannerNode_->setNodeMask(strip ? ~0u : 0u);
     if (strip) {
         bannerShapes_.begin();
@@ -419,7 +570,6 @@ void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::strin
         }
     }
     // Full-screen advert over everything.
-    advertShown_ = ads::AdService::instance().fullScreenAdvertShowing();
     advertNode_->setNodeMask(advertShown_ ? ~0u : 0u);
     if (advertShown_) {
         AdvertLayout layout = fullScreenAdvertLayout(screen);

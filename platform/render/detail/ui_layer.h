@@ -22,8 +22,11 @@
 
 namespace rr::render::detail {
 
-// Coloured triangles in one geometry, refilled in place; with an icon, quads show the part `uv`
-// (0..1 from its lower left) of it, tinted by their colour.
+// Coloured triangles in one geometry; with an icon, quads show the part `uv` (0..1 from its lower
+// left) of it, tinted by their colour. Filled anew each frame between begin() and end(), but what
+// the geometry holds (and the driver has) changes only where the fill differs: a shape that stands
+// still uploads nothing, one that only changed colour uploads its colours. Shapes without any
+// transparency (no alpha below 1, no icon with transparent pixels) draw without blending.
 class Shapes {
 public:
     Shapes();
@@ -34,7 +37,11 @@ public:
     void frame(Rect r, float width, Color c);       // an outline inside the rectangle
     void fan(Vec2 centre, const std::vector<Vec2>& rim, Color c);
     void end();
-    void setIcon(osg::Texture2D* icon);  // null: plain colour
+    // null: plain colour. `opaque`: the icon has no transparent pixel.
+    void setIcon(osg::Texture2D* icon, bool opaque = false);
+    bool blends() const { return blends_; }
+    // Times end() handed the geometry new vertices or colours (what a frame uploads).
+    unsigned long long uploads() const { return uploads_; }
 
 private:
     osg::ref_ptr<osg::Geometry> geometry_;
@@ -42,10 +49,14 @@ private:
     osg::ref_ptr<osg::Vec4Array> colors_;
     osg::ref_ptr<osg::Vec2Array> uvs_;
     osg::ref_ptr<osg::DrawArrays> draw_;
+    std::vector<osg::Vec3> nextVertices_;
+    std::vector<osg::Vec4> nextColors_;
+    std::vector<osg::Vec2> nextUvs_;
     osg::Texture2D* icon_ = nullptr;
+    bool iconOpaque_ = false;
+    bool blends_ = true;
+    unsigned long long uploads_ = 0;
 };
-
-
 
 // A text in screen pixels that only re-lays itself out when something changed.
 class ScreenText {
@@ -53,11 +64,19 @@ public:
     ScreenText();
     osgText::Text* node() { return text_.get(); }
     void set(const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor, float wrapWidth = 0);
+    // The same, for a text that counts its changes (textChanges()): the text itself is looked at
+    // only when the count moved.
+    void set(unsigned long long textChanges, const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor,
+             float wrapWidth = 0);
     float right();  // x of the text's right end (the caret goes there)
+    // Times the text was given new characters (each one lays the glyphs out again).
+    unsigned long long layouts() const { return layouts_; }
 
 private:
     osg::ref_ptr<osgText::Text> text_;
     std::string shown_;
+    unsigned long long changesShown_ = ~0ull;
+    unsigned long long layouts_ = 0;
     Vec2 at_{-1e9f, -1e9f};
     float pixels_ = -1, wrap_ = -1;
     Color color_{-1, -1, -1, -1};
@@ -83,6 +102,21 @@ public:
     bool hasToolkitItems() const { return toolkit_->getNumChildren() > 0; }
     bool advertShown() const { return advertShown_; }
 
+    // What an opaque element over the whole screen hides this frame: the passes drawn before the
+    // 2D toolkit's, before the canvases', or before the window's overlay (the full-screen advert).
+    // What it hides is not drawn: not in the interface, and the window leaves out those passes.
+    enum class Cover { None, BelowToolkit, BelowCanvases, BelowOverlay };
+    Cover cover() const { return cover_; }
+    // The interface's shapes and texts now, for tests: how often they were uploaded or laid out.
+    struct Counts {
+        unsigned long long shapeUploads = 0, textLayouts = 0;
+        size_t drawn = 0;  // elements drawn this frame
+    };
+    Counts counts() const;
+    // Shows (in the overlay) an opaque and a blended shape, an icon and a text of every printable
+    // character, for Window::warmUp.
+    void setWarmUp(bool on);
+
 private:
     struct Element {
         std::weak_ptr<const bool> life;
@@ -92,7 +126,10 @@ private:
         unsigned stamp = 0;
     };
     Element& element(const UiElement& e);
-    void drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime);
+    // True when the element is opaque over the whole screen (nothing under it shows).
+    bool drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime);
+    // The icon of that name and whether it has no transparent pixel.
+    std::pair<osg::Texture2D*, bool> icon(const std::string& name);
     void setChildren(osg::Group& group, const std::vector<osg::Node*>& nodes);
     void updateOverlay(Vec2 screen, bool help, const std::vector<std::string>& helpLines);
 
@@ -100,6 +137,9 @@ private:
     std::unordered_map<const UiElement*, Element> elements_;
     unsigned stamp_ = 0;
     TextureLibrary icons_;
+    std::unordered_map<const osg::Texture2D*, bool> opaqueIcons_;
+    Cover cover_ = Cover::None;
+    size_t drawn_ = 0;
 
     // The window's own overlays.
     osg::ref_ptr<osg::Group> helpNode_, advertNode_, bannerNode_;
@@ -107,6 +147,9 @@ private:
     std::vector<std::unique_ptr<ScreenText>> helpTexts_;
     ScreenText advertTitle_, advertClose_, bannerTitle_;
     bool advertShown_ = false;
+    osg::ref_ptr<osg::Group> warmUpNode_;
+    Shapes warmUpPlain_, warmUpBlended_, warmUpIcon_;
+    ScreenText warmUpText_;
 };
 
 }  // namespace rr::render::detail
