@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/settings/stored_settings.h"
 #include "platform/packages/vehicle/vehicle_settings.h"
+#include "platform/ui/text_extent.h"
 #include "platform/ui/ui_system.h"
 
 namespace {
@@ -37,7 +39,15 @@ struct Shown {
     const Object* object;
     Rect rect;
     bool readOrPressed;  // a control or a text: what a player must see whole
+    bool plain = false;  // an even colour (a backdrop, a shade, a curtain): cut by an edge it loses nothing
 };
+
+// A picture of one even colour: the plain white sprite tinted.
+bool plainPicture(const UiElement* element) {
+    if (const auto* s = dynamic_cast<const Sprite*>(element)) return s->spriteName == "white";
+    if (const auto* i = dynamic_cast<const UiImage*>(element)) return i->spriteName == "white";
+    return false;
+}
 
 bool overlaps(const Rect& a, const Rect& b) {
     const float eps = 0.5f;  // a shared edge is no overlap
@@ -53,19 +63,39 @@ bool holds(const Rect& outer, const Rect& inner) {
 
 bool related(const Object& a, const Object& b) { return &a == &b || a.isAncestorOf(b) || b.isAncestorOf(a); }
 
-// The problems of one screen: elements off the window and pairs that overlap by accident.
+// The panel a text must fit: a 2D text's nearest sprite above it, a canvas text's own rectangle.
+std::optional<Rect> panelOf(const UiSystem& ui, const UiDrawItem& item) {
+    if (item.canvas) return item.screenRect;
+    for (const Object* p = item.element->object().parent(); p; p = p->parent())
+        if (p->getComponent<Sprite>()) return ui.screenRectOf(*p);
+    return std::nullopt;
+}
+
+// The problems of one screen: elements off the window, pairs that overlap by accident, texts that
+// do not fit their panels.
 std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
     std::vector<Shown> shown;
+    std::vector<std::string> problems;
     for (const UiDrawItem& item : ui.drawList()) {
-        if (item.screenRect.width <= 0 || item.screenRect.height <= 0) continue;  // texts: points
-        const Rect& r = item.screenRect;
-        if (item.element->getComponent<Sprite>() || item.canvas) {
-            // A graphic wholly transparent (a fade waiting) is not seen.
-            if (auto* g = dynamic_cast<const UiGraphic*>(item.element); g && g->color().a <= 0.01f) continue;
+        const Object& o = item.element->object();
+        if (const auto* g = dynamic_cast<const UiGraphic*>(item.element); g && g->color().a <= 0.01f)
+            continue;  // wholly transparent (a fade waiting): not seen
+        if (item.element->getComponent<TextMesh>() == item.element || dynamic_cast<const UiText*>(item.element)) {
+            std::optional<Rect> words = textScreenRect(ui, item);
+            if (!words) continue;
+            if (std::optional<Rect> panel = panelOf(ui, item); panel && !holds(*panel, *words))
+                problems.push_back(o.path() + " does not fit its panel");
+            shown.push_back({&o, *words, true});
+            continue;
         }
-        const bool control = dynamic_cast<const UiControl*>(item.element) != nullptr;
-        const bool words = item.element->getComponent<TextMesh>() || item.element->getComponent<UiText>();
-        shown.push_back({&item.element->object(), r, control || words});
+        if (item.screenRect.width <= 0 || item.screenRect.height <= 0) continue;
+        const bool plain = plainPicture(item.element);
+        const bool opaque = plain && static_cast<const UiGraphic*>(item.element)->color().a >= 0.99f;
+        // What an opaque plain picture drawn later covers whole is not seen (the pages waiting
+        // behind the paged strip's curtains).
+        if (opaque)
+            std::erase_if(shown, [&](const Shown& s) { return holds(item.screenRect, s.rect) && !s.object->isAncestorOf(o); });
+        shown.push_back({&o, item.screenRect, dynamic_cast<const UiControl*>(item.element) != nullptr, plain});
     }
     // Camera views inset in the screen (the minimap, the tanker's view): nothing may cover them.
     const Vec2 size = ui.screenSize();
@@ -75,9 +105,7 @@ std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
                              {camera->viewport.x * size.x, camera->viewport.y * size.y, camera->viewport.width * size.x,
                               camera->viewport.height * size.y},
                              true});
-    std::vector<std::string> problems;
-    const Vec2 screen = ui.screenSize();
-    const Rect window{0, 0, screen.x, screen.y};
+    const Rect window{0, 0, size.x, size.y};
     // A shade or backdrop over the whole window covers what is drawn before it on purpose.
     for (size_t k = shown.size(); k-- > 0;)
         if (holds(shown[k].rect, window)) {
@@ -92,7 +120,8 @@ std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
         return std::any_of(parked.begin(), parked.end(), [&](const Object* p) { return p == s.object || p->isAncestorOf(*s.object); });
     });
     for (const Shown& s : shown)
-        if (!holds(window, s.rect) && !holds(s.rect, window)) problems.push_back(s.object->path() + " runs off the window");
+        if (!holds(window, s.rect) && !holds(s.rect, window) && !s.plain)
+            problems.push_back(s.object->path() + " runs off the window");
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const Shown& a = shown[i];
@@ -115,7 +144,7 @@ struct ScreenCase {
     int level;
     // Brings the scene to the screen to look at, a frame at a time.
     std::function<void(World&, const std::function<void(float)>&)> open;
-    bool narrowWindowToo = true;  // also at 1024x768
+    bool firstStart = false;  // the prompts of a first start not yet answered
 };
 
 void call(World& world, const char* object, const char* operation) {
@@ -139,25 +168,55 @@ ScreenCase mission(const char* name, int level, const char* then = nullptr) {
             }};
 }
 
-ScreenCase selection(const char* screen) {
-    return {screen, 1, 1, [screen](World& w, auto run) {
+ScreenCase selection(const char* screen, int level = 1, float seconds = 1.5f) {
+    return {screen, 1, level, [screen, seconds](World& w, auto run) {
                 run(0.5f);
                 show(w, screen);
-                run(1.5f);
+                run(seconds);
+            }};
+}
+
+// The main menu with one of its panels opened by `operation` of `object` (then `then`, if given).
+ScreenCase menuPanel(const char* name, const char* object, const char* operation, const char* then = nullptr,
+                     bool firstStart = false) {
+    return {name, 0, 1, [object, operation, then](World& w, auto run) {
+                run(1);
+                call(w, object, operation);
+                if (then) call(w, object, then);
+                run(3);
+            }, firstStart};
+}
+
+// Mission 10 with its truck put onto the sea battle's station (standing in for the drive there).
+ScreenCase cannon() {
+    return {"cannon controls", 2, 10, [](World& w, auto run) {
+                run(0.5f);
+                call(w, "GamePlay", "okbtn");
+                run(0.5f);
+                Object* truck = w.find("Model_Truck");
+                Object* station = w.find("Sea Battle Station");
+                if (truck && station) {
+                    truck->transform().setPosition(station->transform().position() + Vec3{0, 0.5f, 0});
+                    truck->transform().setRotation(Quat::euler(0, 270, 0));
+                }
+                run(2.5f);
             }};
 }
 
 const ScreenCase kScreens[] = {
     {"main menu", 0, 1, [](World&, auto run) { run(4); }},
-    // On a 4:3 window the quit panel's shade, parked with the panel at y 10, no longer covers the
-    // whole window when down.
-    {"quit dialog", 0, 1, [](World& w, auto run) { run(2); call(w, "MainMenu", "Exit"); run(4); }, false},
-    // The level cards (slots at -550, 0, 550) and the paged strip (pages 8 apart) show their
-    // neighbours cut by the window's edges, as laid out; they are not checked here.
-    selection("levelselection"), selection("boatmove"), selection("carunlocking"), selection("select"),
+    {"first start prompts", 0, 1, [](World&, auto run) { run(2); }, true},
+    menuPanel("consent privacy", "ConcentAndPolicy", "ShowPrivacy", nullptr, true),
+    menuPanel("privacy notice", "privacyPolicy", "OnPressPrivacy"),
+    {"quit dialog", 0, 1, [](World& w, auto run) { run(2); call(w, "MainMenu", "Exit"); run(4); }},
+    menuPanel("options", "Options", "Open"), menuPanel("reset confirmation", "Options", "Open", "ResetProgress"),
+    selection("levelselection"), selection("levelselection1"), selection("SelectionScene"),
+    // Level 4: the boat rests beside the fourth stop.
+    selection("boatmove", 4, 6), selection("carunlocking"), selection("select"),
     {"briefing", 2, 1, [](World&, auto run) { run(1); }},
     mission("train controls", 1), mission("crane controls", 3), mission("truck HUD", 4),
-    mission("truck and loader HUD", 5), mission("pause dialog", 4, "PauseBtnUp"),
+    mission("truck and loader HUD", 5), mission("dumper HUD", 11), mission("excavator HUD", 13), cannon(),
+    mission("pause dialog", 4, "PauseBtnUp"),
     mission("time over dialog", 4, "ShowTimeOver"), mission("game over dialog", 4, "ShowGameOverDialog"),
     mission("level over dialog", 4, "ShowLevelOverDialog"),
     mission("level complete dialog", 4, "ShowLevelCompleteDialog"),
@@ -180,8 +239,10 @@ struct OpenScreen {
         World& world = engine->world();
         app::applyLaunchOptions(world, {});
         game::GameManager::Instance().i_CurrentLevel = screen.level;
-        storedSettings(world).setInt("ConsentSet", 1);
-        storedSettings(world).setInt("PrivacyPolicy", 1);
+        if (!screen.firstStart) {
+            storedSettings(world).setInt("ConsentSet", 1);
+            storedSettings(world).setInt("PrivacyPolicy", 1);
+        }
         ui = &installUi(world);
         ui->setScreenSize({size.width, size.height});
         EXPECT_TRUE(engine->scenes().loadNow(screen.scene));
@@ -208,13 +269,23 @@ class ScreensTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreensTest, ShownElementsStayInTheWindowAndApart) {
     const ScreenCase& screen = GetParam();
-    for (const WindowSize& size : kSizes) {
-        if (!screen.narrowWindowToo && size.width / size.height < 1.7f) continue;
-        SCOPED_TRACE(testing::Message() << screen.name << " at " << size.width << "x" << size.height);
-        OpenScreen open(screen, size);
+    auto check = [&](OpenScreen& open) {
         std::ostringstream all;
         for (const std::string& p : layoutProblems(open.world(), *open.ui)) all << "\n  " << p;
         EXPECT_EQ(all.str(), "");
+    };
+    for (size_t k = 0; k < std::size(kSizes); ++k) {
+        const WindowSize& size = kSizes[k];
+        SCOPED_TRACE(testing::Message() << screen.name << " at " << size.width << "x" << size.height);
+        OpenScreen open(screen, size);
+        check(open);
+        // The window changes size under the open screen (F5 between window and full screen).
+        const WindowSize& next = kSizes[(k + 1) % std::size(kSizes)];
+        SCOPED_TRACE(testing::Message() << "then resized to " << next.width << "x" << next.height);
+        open.ui->setScreenSize({next.width, next.height});
+        open.world().frame(1.f / 60);
+        open.world().frame(1.f / 60);
+        check(open);
     }
 }
 
@@ -229,6 +300,7 @@ TEST(DrivingControls, ShowOnlyOnTheRoadAndSteerOneWayAtATime) {
         {mission("crane", 3), false},
         {mission("truck", 4), true},
         {mission("paused truck", 4, "PauseBtnUp"), false},
+        {cannon(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen.name);

@@ -53,6 +53,10 @@ OVERLAY = rgb(0.02, 0.04, 0.08, 0.96)
 
 SCREEN_W, SCREEN_H = 17.8, 10.0
 OVERLAY_DEPTH = 50
+CARDS_SCALE = 0.8
+# The paged strip's curtains: from 3.5 units off the middle (a page is 6.4 wide) to past the edge
+# of a 21:9 window.
+CURTAIN_INNER, CURTAIN_WIDTH = 3.5, 9.0
 
 
 # ---- 2D toolkit helpers ----
@@ -110,12 +114,12 @@ def ui_button(parent, name, caption, bindings, *, colour=BUTTON, font_size=28, a
     return o
 
 
-def screen_canvas(scene, name, title, *, active=False):
+def screen_canvas(scene, name, title, *, active=False, title_size=44):
     root = scene.object(name, layer=UI_LAYER, active=active)
     root.component("Canvas", sortOrder=0).component("FitToScreenWidth")
     image(root, "Backdrop", NIGHT, sprite_name="white", stretch=True)
     # Between the top row's buttons on the left (up to x 390) and the coins on the right.
-    label(root, "Title", title, font_size=44, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(480, 70))
+    label(root, "Title", title, font_size=title_size, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(480, 70))
     return root
 
 
@@ -172,23 +176,30 @@ def level_cards(scene, screens):
     hub_button_canvas(root, screens)
     ui_button(root, "BackBtn", "MENU", [(root, "backlevl")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     bg = image(root, "bg", PANEL, position=(0, -49.8), size=(1240, 440))
-    row = root.child("Cards", layer=UI_LAYER)
+    # The cards stand at the screen's own slots (-550, 0, 550, unscaled); the row they stand in is
+    # drawn at CARDS_SCALE, so that three 400-wide cards fit the window's width. Texts keep their
+    # size when scaled, so theirs are given at the row's scale.
+    row = root.child("Cards", layer=UI_LAYER, scale=(CARDS_SCALE, CARDS_SCALE, 1))
     rect(row, size=(0, 0))
+
+    def at_scale(font_size):
+        return round(font_size * CARDS_SCALE)
+
     tiles, locks = [], []
     for k in range(12):
         slot_x = (-550, 0, 550)[k] if k < 3 else 1100
         if k == 0:
             tile = image(row, "Tile0", LEAD, position=(slot_x, -49.8), size=(400, 400))
-            label(tile, "Caption", "MISSIONS", font_size=40, position=(0, 40), size=(380, 60))
-            label(tile, "Hint", "TAP A CARD TO PLAY", font_size=24, position=(0, -30), size=(380, 40))
+            label(tile, "Caption", "MISSIONS", font_size=at_scale(40), position=(0, 40), size=(380, 60))
+            label(tile, "Hint", "TAP A CARD TO PLAY", font_size=at_scale(24), position=(0, -30), size=(380, 40))
         else:
             tile = ui_button(row, f"Tile{k}", "", [(root, "select", k)], colour=CARD, active=k < 3,
                              position=(slot_x, -49.8), size=(400, 400))
-            label(tile, "Mission", "MISSION", font_size=30, colour=INK, position=(0, 140), size=(380, 50))
-            label(tile, "Number", str(k), font_size=140, colour=INK, position=(0, 10), size=(380, 180))
+            label(tile, "Mission", "MISSION", font_size=at_scale(30), colour=INK, position=(0, 140), size=(380, 50))
+            label(tile, "Number", str(k), font_size=at_scale(140), colour=INK, position=(0, 10), size=(380, 180))
             if k >= 2:
                 lock = image(tile, "Lock", LOCK, sprite_name="lock", position=(0, -130), size=(220, 70))
-                label(lock, "LockText", "LOCKED", font_size=26, stretch=True)
+                label(lock, "LockText", "LOCKED", font_size=at_scale(26), stretch=True)
                 locks.append(lock)
         tiles.append(tile)
     # Level 12 has no card on this carousel; its icon only completes the array.
@@ -225,9 +236,15 @@ def paged_strip(scene, screens):
             locks.append(lock)
     header = sprite(root, "Item1", (12, TOP_ROW_Y), (8, 0.9), LEAD, 2)
     text(header, "Caption", (0, 0), "MISSIONS 1 - 8", 3, font_size=40)
+    # The page on screen shows through a window between two curtains of the backdrop's colour, so
+    # the neighbouring pages (8 units on) wait out of sight on any window and slide in from under
+    # them; the arrows stand on the curtains.
+    for side in (-1, 1):
+        sprite(root, "Curtain" + ("Left" if side < 0 else "Right"), (side * (CURTAIN_INNER + CURTAIN_WIDTH / 2), 0.175),
+               (CURTAIN_WIDTH, 6.15), NIGHT, 5, sprite_name="white")
 
-    nxt = button(root, "next", (3.0, -3.75), ">", 6, [(root, "nextB")], size=(1.4, 1.0), font_size=56)
-    back = button(root, "back", (-3.0, -3.75), "<", 6, [(root, "backb")], size=(1.4, 1.0), font_size=56,
+    nxt = button(root, "next", (4.6, 0.2), ">", 6, [(root, "nextB")], size=(1.4, 1.6), font_size=56)
+    back = button(root, "back", (-4.6, 0.2), "<", 6, [(root, "backb")], size=(1.4, 1.6), font_size=56,
                   active=False)
     play = button(root, "play", (0, -3.75), "PLAY", 6, [(root, "LoadNextlevel")], size=(3.2, 1.0), colour=GREEN,
                   font_size=36)
@@ -258,7 +275,8 @@ def level_map(scene, screens):
                       font_size=36, caption_colour=INK, enabled=(n == 1))
         if n >= 2:
             stop.component("ScaleBtnEffect", enabled=False)
-            lock = sprite(stop, "Lock", (0.45, 0.45), (0.55, 0.55), LOCK, 5, sprite_name="lock")
+            # At the stop's upper right corner, clear of its number.
+            lock = sprite(stop, "Lock", (0.6, 0.6), (0.5, 0.5), LOCK, 5, sprite_name="lock")
             locks.append(lock)
         stops.append(stop)
 
@@ -277,9 +295,13 @@ def level_map(scene, screens):
         steps = max(1, int(((x1 - x0) ** 2 + (y1 - y0) ** 2) ** 0.5 / 0.5))
         for k in range(steps):
             t = k / steps
+            x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+            # Where the route passes a stop, its button hides the dots and they would cross its number.
+            if any(abs(x - sx) < 0.6 and abs(y - sy) < 0.6 for sx, sy in MAP_STOPS):
+                continue
             count += 1
-            sprite(dots, f"Dot{count}", (round(x0 + (x1 - x0) * t, 3), round(y0 + (y1 - y0) * t, 3)), (0.12, 0.12),
-                   rgb(1, 1, 1, 0.5), 1, sprite_name="dot")
+            sprite(dots, f"Dot{count}", (round(x, 3), round(y, 3)), (0.12, 0.12), rgb(1, 1, 1, 0.5), 1,
+                   sprite_name="dot")
     boat = sprite(root, "Boat", (-8.2, -4.2), (0.9, 0.45), RED, 8, sprite_name="boat")
     boat.component("PathMover", path=path, speed=3, loop="once", moveOnStart=True, waypointEvents=[
         {"waypoint": n - 1, "call": [[root, op]]} for n, op in zip(range(2, 13), STOP_OPERATIONS)])
@@ -360,7 +382,7 @@ SELECTABLE = ["TANKER TRUCK", "FUEL TRUCK", "HEAVY TANKER", "ROAD TRAIN", "SUPER
 
 
 def vehicle_select(scene, screens):
-    root = screen_canvas(scene, "select", "CHOOSE YOUR VEHICLE")
+    root = screen_canvas(scene, "select", "CHOOSE YOUR VEHICLE", title_size=36)
     hub_button_canvas(root, screens)
     ui_button(root, "MenuBtn", "MENU", [(root, "backlevel")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     cars = []
