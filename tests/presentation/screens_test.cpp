@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include "app/engine_setup.h"
 #include "app/launch_options.h"
 #include "game/state/GameManager.h"
+#include "game/presentation/interface_effects.h"
 #include "game/presentation/screen_fit.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/graphics/camera.h"
 #include "platform/core/world.h"
@@ -319,6 +322,50 @@ TEST(DrivingControls, ShowOnlyOnTheRoadAndSteerOneWayAtATime) {
         }
     }
     vehicle::setUseSteeringWheel(true);
+}
+
+// The background music: one holder, started in the menu, plays on through the selection screens
+// and a mission, in the music group (whose volume the options set).
+TEST(BackgroundMusic, OneHolderPlaysOnThroughSceneLoadsInTheMusicGroup) {
+    OpenScreen open({"main menu", 0, 1, [](World&, auto run) { run(1); }}, kSizes[0]);
+    World& world = open.world();
+    auto holders = [&] {
+        std::vector<Object*> found;
+        for (Object* root : world.roots())
+            if (root->getComponent<game::BgSoundController>() && !root->destroyed()) found.push_back(root);
+        return found;
+    };
+    ASSERT_EQ(holders().size(), 1u);
+    Object* first = holders()[0];
+    for (int scene : {1, 2, 0}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(open.engine->scenes().loadNow(scene));
+        for (int k = 0; k < 3; ++k) world.frame(1.f / 60);
+        ASSERT_EQ(holders().size(), 1u);
+        EXPECT_EQ(holders()[0], first);
+        EXPECT_EQ(game::BgSoundController::instance, first->getComponent<game::BgSoundController>());
+        auto* music = first->getComponent<AudioSource>();
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->clip, "music");
+        EXPECT_EQ(music->group, AudioGroup::Music);
+        EXPECT_TRUE(music->isPlaying());
+    }
+}
+
+// Mission 5's yard dog on the real map: it trots after the driver once he is out on foot.
+TEST(YardDog, FollowsTheDriverOnFoot) {
+    OpenScreen open(mission("mission 5", 5), kSizes[0]);
+    World& world = open.world();
+    Object* dog = world.find("Yard Dog");
+    ASSERT_NE(dog, nullptr);
+    Object* man = dog->parent() ? dog->parent()->findDescendant("man") : nullptr;
+    ASSERT_NE(man, nullptr);
+    man->setActive(true);
+    man->transform().setPosition(man->transform().position() + Vec3{12, 0, 0});
+    for (int k = 0; k < 8 * 60; ++k) world.frame(1.f / 60);
+    const Vec3 d = dog->transform().position() - man->transform().position();
+    EXPECT_LT(std::hypot(d.x, d.z), 3.5f);
+    EXPECT_GT(std::hypot(d.x, d.z), 2.f) << "it stops a few steps short";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreensTest, testing::ValuesIn(kScreens),

@@ -76,6 +76,17 @@ def sprite_camera(scene, position):
     return o
 
 
+def background_music(scene):
+    """The background music: every scene holds the holder, and the first one met keeps playing
+    through scene loads while the later scenes' copies remove themselves (BgSoundController). Its
+    source is in the music group, so the options' music volume sets how loud it is. The holder
+    comes before the source, so a copy is gone before its source could start."""
+    o = scene.object("BgSound")
+    o.component("BgSoundController")
+    o.component("AudioSource", clip="music", loop=True, playOnAwake=True, volume=0.45, group="music")
+    return o
+
+
 def sun(scene, *, intensity=1.0, color=None):
     fields = dict(lightType="directional", intensity=intensity)
     if color is not None:

@@ -243,6 +243,7 @@ def build():
     entry.component("textfield", name=field, okbutton=ok, text1=prompt)
 
     options_panel(scene)
+    interface.background_music(scene)
     return scene
 
 

@@ -69,6 +69,8 @@ def loading_overlay_2d(parent, *, fill_bar):
     """The loading overlay over the whole screen (off until a level starts); returns it and its bar."""
     overlay = sprite(parent, "loading", (0, 0), (COVER_WIDTH, COVER_HEIGHT), OVERLAY, OVERLAY_DEPTH, sprite_name="white",
                      active=False)
+    # Nothing to point at while a mission loads: the cursor hides until the overlay goes.
+    overlay.component("CursorLockHide")
     text(overlay, "LoadingText", (0, 0.8), "LOADING...", OVERLAY_DEPTH + 1, font_size=48)
     if not fill_bar:
         return overlay, None
@@ -211,6 +213,7 @@ def level_cards(scene, screens):
     play1 = ui_button(root, "play1", "PLAY", [(root, "Play")], colour=GREEN, font_size=34,
                       position=(0, -315), size=(260, 70))
     loading = image(root, "loading", OVERLAY, sprite_name="white", catches=True, active=False, stretch=True)
+    loading.component("CursorLockHide")
     label(loading, "LoadingText", "LOADING...", font_size=48, position=(0, 40), size=(600, 80))
     image(loading, "FillBack", LOCK, sprite_name="white", position=(0, -60), size=(700, 36))
     fill = image(loading, "Fill", BUTTON, sprite_name="white", fill=0, position=(0, -60), size=(700, 36))
@@ -433,4 +436,5 @@ def build():
     roots = [level_carousel(scene, screens), level_cards(scene, screens), paged_strip(scene, screens),
              level_map(scene, screens), vehicle_store(scene, screens), vehicle_select(scene, screens)]
     screens.component("SelectionScreens", screens=roots)
+    interface.background_music(scene)
     return scene
