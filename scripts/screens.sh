@@ -23,7 +23,7 @@ cleanup() {
 trap cleanup EXIT
 
 answer_prompts="0.2 tap BtnConsentDecline
-0.4 tap BtnPrivacyAccept"
+1.0 tap BtnPrivacyAccept"
 briefing_done="0.5 call GamePlay okbtn"
 
 # name | scene | level | frames | script (\n between lines)

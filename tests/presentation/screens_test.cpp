@@ -64,7 +64,11 @@ bool holds(const Rect& outer, const Rect& inner) {
            inner.y + inner.height <= outer.y + outer.height + eps;
 }
 
-bool related(const Object& a, const Object& b) { return &a == &b || a.isAncestorOf(b) || b.isAncestorOf(a); }
+bool related(const Object* a, const Object* b) {
+    return a && b && (a == b || a->isAncestorOf(*b) || b->isAncestorOf(*a));
+}
+// The element's object, or the banner advert (drawn by the window, no object of its own).
+std::string nameOf(const Object* o) { return o ? o->path() : "the banner advert"; }
 
 // The panel a text must fit: a 2D text's nearest sprite above it, a canvas text's own rectangle.
 std::optional<Rect> panelOf(const UiSystem& ui, const UiDrawItem& item) {
@@ -97,7 +101,7 @@ std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
         // What an opaque plain picture drawn later covers whole is not seen (the pages waiting
         // behind the paged strip's curtains).
         if (opaque)
-            std::erase_if(shown, [&](const Shown& s) { return holds(item.screenRect, s.rect) && !s.object->isAncestorOf(o); });
+            std::erase_if(shown, [&](const Shown& s) { return holds(item.screenRect, s.rect) && !related(s.object, &o); });
         shown.push_back({&o, item.screenRect, dynamic_cast<const UiControl*>(item.element) != nullptr, plain});
     }
     // Camera views inset in the screen (the minimap, the tanker's view): nothing may cover them.
@@ -108,6 +112,8 @@ std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
                              {camera->viewport.x * size.x, camera->viewport.y * size.y, camera->viewport.width * size.x,
                               camera->viewport.height * size.y},
                              true});
+    // The banner advert, drawn over everything while one shows: nothing may lie under it.
+    if (auto banner = ads::AdService::instance().shownBanner()) shown.push_back({nullptr, ads::bannerRect(*banner, size), true});
     const Rect window{0, 0, size.x, size.y};
     // A shade or backdrop over the whole window covers what is drawn before it on purpose.
     for (size_t k = shown.size(); k-- > 0;)
@@ -118,23 +124,23 @@ std::vector<std::string> layoutProblems(World& world, const UiSystem& ui) {
     // What waits with a parked panel (its shade, its buttons) is parked with it.
     std::vector<const Object*> parked;
     for (const Shown& s : shown)
-        if (!overlaps(window, s.rect)) parked.push_back(s.object);
+        if (!overlaps(window, s.rect) && s.object) parked.push_back(s.object);
     std::erase_if(shown, [&](const Shown& s) {
-        return std::any_of(parked.begin(), parked.end(), [&](const Object* p) { return p == s.object || p->isAncestorOf(*s.object); });
+        return std::any_of(parked.begin(), parked.end(), [&](const Object* p) { return related(p, s.object) && !s.object->isAncestorOf(*p); });
     });
     for (const Shown& s : shown)
         if (!holds(window, s.rect) && !holds(s.rect, window) && !s.plain)
-            problems.push_back(s.object->path() + " runs off the window");
+            problems.push_back(nameOf(s.object) + " runs off the window");
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j) {
             const Shown& a = shown[i];
             const Shown& b = shown[j];
-            if (a.object == b.object || related(*a.object, *b.object)) continue;
+            if (related(a.object, b.object)) continue;
             // Pictures may lie on pictures (a route drawn over its islands); nothing may lie on a
             // control or a text, nor a control or a text on anything.
             if (!a.readOrPressed && !b.readOrPressed) continue;
             if (!overlaps(a.rect, b.rect) || holds(a.rect, b.rect) || holds(b.rect, a.rect)) continue;
-            problems.push_back(a.object->path() + " overlaps " + b.object->path());
+            problems.push_back(nameOf(a.object) + " overlaps " + nameOf(b.object));
         }
     std::sort(problems.begin(), problems.end());
     problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
@@ -292,26 +298,49 @@ TEST_P(ScreensTest, ShownElementsStayInTheWindowAndApart) {
     }
 }
 
-TEST(DrivingControls, ShowOnlyOnTheRoadAndSteerOneWayAtATime) {
+// Whether anything of that object's tree is on the screen.
+bool anyShown(OpenScreen& open, const char* name) {
+    Object* root = open.world().find(name);
+    if (!root) return false;
+    std::vector<const Object*> todo{root};
+    while (!todo.empty()) {
+        const Object* o = todo.back();
+        todo.pop_back();
+        for (const auto& c : o->components())
+            if (dynamic_cast<const UiElement*>(c.get()) && open.ui->isShown(*c)) return true;
+        for (const Object* child : o->children()) todo.push_back(child);
+    }
+    return false;
+}
+
+// Each control set shows while its vehicle or machine is the one worked, and only then; the
+// driving canvas steers with the wheel or with the left/right buttons, one of them at a time.
+TEST(ControlSets, ShowOnlyWhileTheirMachineIsWorkedAndSteerOneWayAtATime) {
+    const char* const kSets[] = {"TrainControls", "CraneControls", "TruckControls", "LoaderControls",
+                                 "StageControls", "CannonControls", "VehicleCanvas"};
     struct Case {
         ScreenCase screen;
-        bool canvas;
+        std::vector<std::string> shown;
     };
-    const Case cases[] = {
-        {{"briefing", 2, 4, [](World&, auto run) { run(1); }}, false},
-        {mission("train", 1), false},
-        {mission("crane", 3), false},
-        {mission("truck", 4), true},
-        {mission("paused truck", 4, "PauseBtnUp"), false},
-        {cannon(), false},
+    const std::vector<std::string> onFoot{"VehicleCanvas"};  // the walker, dumpers, excavator, forklift
+    const std::vector<std::string> truck{"TruckControls", "VehicleCanvas"};
+    std::vector<Case> cases = {
+        {{"briefing", 2, 4, [](World&, auto run) { run(1); }}, {}},
+        {mission("paused truck", 4, "PauseBtnUp"), {}},
+        {cannon(), {"CannonControls"}},
     };
+    const std::vector<std::string> byMission[] = {
+        {"TrainControls"}, {"TrainControls"}, {"CraneControls"}, truck, {"TruckControls", "LoaderControls", "VehicleCanvas"},
+        truck, {"CraneControls"}, truck, {"TrainControls"}, truck, onFoot, onFoot, onFoot, onFoot, onFoot, onFoot, onFoot};
+    for (int level = 1; level <= 17; ++level) cases.push_back({mission("mission", level), byMission[level - 1]});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen.name);
+        SCOPED_TRACE(testing::Message() << c.screen.name << " " << c.screen.level);
         OpenScreen open(c.screen, kSizes[0]);
-        Object* canvas = open.world().find("VehicleCanvas");
-        ASSERT_NE(canvas, nullptr);
-        EXPECT_EQ(canvas->getComponent<Canvas>()->enabled(), c.canvas);
-        if (!c.canvas) continue;
+        std::vector<std::string> shown;
+        for (const char* set : kSets)
+            if (anyShown(open, set)) shown.push_back(set);
+        EXPECT_EQ(shown, c.shown);
+        if (std::find(shown.begin(), shown.end(), "VehicleCanvas") == shown.end()) continue;
         // Whichever way the mission set the steering, and after the player switches it.
         for (bool wheel : {vehicle::useSteeringWheel(), !vehicle::useSteeringWheel()}) {
             vehicle::setUseSteeringWheel(wheel);

@@ -285,6 +285,8 @@ def options_panel(scene):
 
     panel = options.child("OptionsPanel", active=False)
     panel.component("Canvas", sortOrder=OPTIONS_SORT_ORDER, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+    # Sized by the window's height on wide windows, so the box stays below the banner advert.
+    panel.component("FitToScreenWidth")
     canvas_shade(panel, "OptionsShade")
     box = panel.child("OptionsBox")
     rect(box, size=(760, 560))
