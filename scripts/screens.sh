@@ -22,8 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-answer_prompts="0.2 tap BtnConsentDecline
-1.0 tap BtnPrivacyAccept"
+# One line per entry: the script's lines are joined by \n, expanded when the script is written.
+answer_prompts='0.2 tap BtnConsentDecline\n1.0 tap BtnPrivacyAccept'
 briefing_done="0.5 call GamePlay okbtn"
 
 # name | scene | level | frames | script (\n between lines)

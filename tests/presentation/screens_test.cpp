@@ -154,6 +154,7 @@ struct ScreenCase {
     // Brings the scene to the screen to look at, a frame at a time.
     std::function<void(World&, const std::function<void(float)>&)> open;
     bool firstStart = false;  // the prompts of a first start not yet answered
+    bool fromMenu = false;    // reached from the main menu, as a player does (its adverts come along)
 };
 
 void call(World& world, const char* object, const char* operation) {
@@ -182,7 +183,7 @@ ScreenCase selection(const char* screen, int level = 1, float seconds = 1.5f) {
                 run(0.5f);
                 show(w, screen);
                 run(seconds);
-            }};
+            }, false, true};
 }
 
 // The main menu with one of its panels opened by `operation` of `object` (then `then`, if given).
@@ -254,10 +255,15 @@ struct OpenScreen {
         }
         ui = &installUi(world);
         ui->setScreenSize({size.width, size.height});
-        EXPECT_TRUE(engine->scenes().loadNow(screen.scene));
-        screen.open(world, [&](float seconds) {
+        auto run = [&](float seconds) {
             for (int k = 0; k < static_cast<int>(seconds * 60); ++k) world.frame(1.f / 60);
-        });
+        };
+        if (screen.fromMenu) {
+            EXPECT_TRUE(engine->scenes().loadNow(0));
+            run(1);
+        }
+        EXPECT_TRUE(engine->scenes().loadNow(screen.scene));
+        screen.open(world, run);
     }
     ~OpenScreen() {
         engine.reset();
@@ -313,34 +319,43 @@ bool anyShown(OpenScreen& open, const char* name) {
     return false;
 }
 
-// Each control set shows while its vehicle or machine is the one worked, and only then; the
-// driving canvas steers with the wheel or with the left/right buttons, one of them at a time.
-TEST(ControlSets, ShowOnlyWhileTheirMachineIsWorkedAndSteerOneWayAtATime) {
-    const char* const kSets[] = {"TrainControls", "CraneControls", "TruckControls", "LoaderControls",
-                                 "StageControls", "CannonControls", "VehicleCanvas"};
-    struct Case {
-        ScreenCase screen;
-        std::vector<std::string> shown;
-    };
+struct ControlCase {
+    std::string name;
+    ScreenCase screen;
+    std::vector<std::string> shown;  // the control sets on the screen, in kSets' order
+};
+
+const char* const kSets[] = {"TrainControls", "CraneControls", "TruckControls", "LoaderControls",
+                             "StageControls", "CannonControls", "VehicleCanvas"};
+
+std::vector<ControlCase> controlCases() {
     const std::vector<std::string> onFoot{"VehicleCanvas"};  // the walker, dumpers, excavator, forklift
     const std::vector<std::string> truck{"TruckControls", "VehicleCanvas"};
-    std::vector<Case> cases = {
-        {{"briefing", 2, 4, [](World&, auto run) { run(1); }}, {}},
-        {mission("paused truck", 4, "PauseBtnUp"), {}},
-        {cannon(), {"CannonControls"}},
+    std::vector<ControlCase> cases = {
+        {"briefing", {"briefing", 2, 4, [](World&, auto run) { run(1); }}, {}},
+        {"paused_truck", mission("paused truck", 4, "PauseBtnUp"), {}},
+        {"cannon", cannon(), {"CannonControls"}},
     };
     const std::vector<std::string> byMission[] = {
         {"TrainControls"}, {"TrainControls"}, {"CraneControls"}, truck, {"TruckControls", "LoaderControls", "VehicleCanvas"},
         truck, {"CraneControls"}, truck, {"TrainControls"}, truck, onFoot, onFoot, onFoot, onFoot, onFoot, onFoot, onFoot};
-    for (int level = 1; level <= 17; ++level) cases.push_back({mission("mission", level), byMission[level - 1]});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screen.name << " " << c.screen.level);
-        OpenScreen open(c.screen, kSizes[0]);
-        std::vector<std::string> shown;
-        for (const char* set : kSets)
-            if (anyShown(open, set)) shown.push_back(set);
-        EXPECT_EQ(shown, c.shown);
-        if (std::find(shown.begin(), shown.end(), "VehicleCanvas") == shown.end()) continue;
+    for (int level = 1; level <= 17; ++level)
+        cases.push_back({"mission" + std::to_string(level), mission("mission", level), byMission[level - 1]});
+    return cases;
+}
+
+class ControlSets : public ::testing::TestWithParam<ControlCase> {};
+
+// Each control set shows while its vehicle or machine is the one worked, and only then; the
+// driving canvas steers with the wheel or with the left/right buttons, one of them at a time.
+TEST_P(ControlSets, ShowOnlyWhileTheirMachineIsWorkedAndSteerOneWayAtATime) {
+    const ControlCase& c = GetParam();
+    OpenScreen open(c.screen, kSizes[0]);
+    std::vector<std::string> shown;
+    for (const char* set : kSets)
+        if (anyShown(open, set)) shown.push_back(set);
+    EXPECT_EQ(shown, c.shown);
+    if (std::find(shown.begin(), shown.end(), "VehicleCanvas") != shown.end()) {
         // Whichever way the mission set the steering, and after the player switches it.
         for (bool wheel : {vehicle::useSteeringWheel(), !vehicle::useSteeringWheel()}) {
             vehicle::setUseSteeringWheel(wheel);
@@ -351,6 +366,18 @@ TEST(ControlSets, ShowOnlyWhileTheirMachineIsWorkedAndSteerOneWayAtATime) {
         }
     }
     vehicle::setUseSteeringWheel(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ControlSets, testing::ValuesIn(controlCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The menus carry the banner advert (so the layout check above holds their buttons clear of it).
+TEST(BannerAdvert, ShowsOnTheMenuScreens) {
+    for (const ScreenCase& screen : {kScreens[0], selection("levelselection"), selection("select")}) {
+        SCOPED_TRACE(screen.name);
+        OpenScreen open(screen, kSizes[0]);
+        EXPECT_TRUE(ads::AdService::instance().shownBanner().has_value());
+    }
 }
 
 // The background music: one holder, started in the menu, plays on through the selection screens
