@@ -9,11 +9,13 @@ Six screens, each one top-level object named after the behaviour it carries:
   leads to the other screens.
 - "levelselection1" (screen canvas): twelve cards "Tile0" .. "Tile11"; "Tile0" is the lead-in
   card left of level 1 and "Tile<k>" shows level k, tapping it calls select(k). The array's last
-  lock icon (level 12, which has no card here) waits hidden under "Cards".
+  lock icon (level 12, which has no card here) waits hidden under "Cards", the row the cards
+  stand in at their slots -550 / 0 / 550, drawn at CARDS_SCALE so that three fit the window.
 - "SelectionScene" (2D toolkit): the paged strip "Item" with eight pages 8 units apart, each with
   its sprite animation "animation<p>" and (pages 2..8) a lock icon; the header "Item1" slides in
   from the right. "Item" sits at the world origin so its local and world x agree (the slide reads
-  one and writes the other).
+  one and writes the other). Two curtains of the backdrop's colour leave a window for the page on
+  screen; the neighbouring pages wait under them, and the arrows stand on them.
 - "boatmove" (2D toolkit): the level map. The buttons "Stop1" .. "Stop12" stand on islands; the
   boat follows "Path" (a WaypointPath of child points), and the point beside the stop of level n
   calls the stop operation of level n. The level buttons' Button components start switched off
