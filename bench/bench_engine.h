@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine_setup.h"
@@ -13,6 +14,7 @@
 #include "app/script.h"
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/packages/ads/ad_service.h"
 
@@ -70,6 +72,47 @@ inline RunningMission startMission(benchmark::State& state, int mission) {
         world.frame(run.step);
     }
     return run;
+}
+
+// Switches off what is there only to present the game: the behaviours of game/presentation
+// (cameras, ambient loops, interface effects, utilities; not the layout fit and the steering
+// choice, which the controls need) and the scenery placed for them (background traffic, fans and
+// pennants, goal flags and arrows, the yard dog, the music). Called right after a scene loads,
+// before its first frame, so no loop starts; returns how many components and objects it switched
+// off. A benchmark runs a frame with and without it to measure what presentation costs.
+inline int switchOffPresentation(rr::World& world) {
+    static constexpr std::string_view kClasses[] = {
+        "LoopRotate", "LoopRotateZee", "LoopRotate_X", "looproat", "looproat1", "loopro", "arrowmove", "cartrye",
+        "MOVETRYE", "updown1", "updown", "walk", "dogmove", "dogdown", "moveTOO", "carsmove1", "carmove2",
+        "CYCLEMOVE", "move", "TyreRotation", "StopRotation", "RotateBehaviour", "rotate", "repeattex", "poistion",
+        "collisionmove", "CapsuleManController", "CapsuleManController1", "cameffect", "cannaeffect", "cameractive",
+        "camermove", "camermovementt", "lookat", "LookAtBehaviour", "CameraController", "followcar",
+        "SmoothShadowFollow", "BlinkEffect", "Blinktext", "lightseffect", "FinishMove", "FadeToBlack", "SlideEffect",
+        "ArrowEffect", "DownArrowEffect", "LeftArrowEffect", "ButtonEffect", "Rotation", "ScrollScript",
+        "bgScrollling", "BgSoundController", "Clay_Shader", "SortMyWayZee", "mesher", "CollisionScript",
+        "SpawnCasters", "IntelliderCircle", "IntelliderCovenx", "Spawner", "FullScreenOption", "CursorLockHide",
+        "DeleteOverTime", "Testscript", "misc_toogleshadows", "SetFPS"};
+    static constexpr std::string_view kScenery[] = {"Scenery Traffic", "Refinery Fans", "Finish Flag", "Goal Arrow",
+                                                    "Yard Dog", "BgSound"};
+    int off = 0;
+    std::vector<rr::Object*> todo(world.roots().begin(), world.roots().end());
+    while (!todo.empty()) {
+        rr::Object* o = todo.back();
+        todo.pop_back();
+        for (std::string_view name : kScenery)
+            if (o->name() == name && o->activeSelf()) {
+                o->setActive(false);
+                ++off;
+            }
+        for (const auto& c : o->components())
+            for (std::string_view name : kClasses)
+                if (c->componentClass().name == name && c->enabled()) {
+                    c->setEnabled(false);
+                    ++off;
+                }
+        for (rr::Object* child : o->children()) todo.push_back(child);
+    }
+    return off;
 }
 
 }  // namespace bench

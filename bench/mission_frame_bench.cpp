@@ -1,5 +1,5 @@
 // A headless frame of the mission world after the briefing: every behaviour, physics step, tween
-// and delayed call of the running mission, nothing drawn.
+// and delayed call of the running mission, nothing drawn; with and without what only presents it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,6 +23,7 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
         state.SkipWithError("the mission world did not load");
         return;
     }
+    if (state.range(1) == 0) state.counters["switched off"] = bench::switchOffPresentation(world);
     rr::app::ScriptPlayer player(rr::app::parseScript("0.5 call GamePlay okbtn\n", "bench").script, 1.0 / 60);
     for (int k = 0; k < 120; ++k) {
         player.feed(world.input(), static_cast<unsigned long long>(k));
@@ -34,6 +35,10 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
     engine.reset();
     rr::ads::AdService::instance().reset({});
 }
-BENCHMARK(BM_MissionFrameHeadless)->Arg(1)->Arg(6)->ArgName("level")->Unit(benchmark::kMicrosecond);
+// presentation 0: without game/presentation's behaviours and scenery (bench::switchOffPresentation).
+BENCHMARK(BM_MissionFrameHeadless)
+    ->ArgsProduct({{1, 4, 5, 6}, {0, 1}})
+    ->ArgNames({"level", "presentation"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

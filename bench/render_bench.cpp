@@ -85,6 +85,7 @@ void BM_DrawScene(benchmark::State& state) {
         state.SkipWithError("the scene did not load");
         return;
     }
+    if (state.range(1) == 0) state.counters["switched off"] = bench::switchOffPresentation(world);
     rr::app::ScriptPlayer player(rr::app::parseScript(run.script, "bench").script, 1.0 / 60);
     for (int k = 0; k < run.warmFrames; ++k) {
         window->pumpInput(world);
@@ -102,6 +103,12 @@ void BM_DrawScene(benchmark::State& state) {
     engine.reset();
     rr::ads::AdService::instance().reset({});
 }
-BENCHMARK(BM_DrawScene)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("run")->Unit(benchmark::kMillisecond)->UseRealTime();
+// presentation 0: without game/presentation's behaviours and scenery (bench::switchOffPresentation).
+BENCHMARK(BM_DrawScene)
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->ArgsProduct({{2, 3}, {0}})
+    ->ArgNames({"run", "presentation"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

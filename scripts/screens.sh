@@ -22,19 +22,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-answer_prompts="0.2 tap BtnConsentDecline
-0.4 tap BtnPrivacyAccept"
+# One line per entry: the script's lines are joined by \n, expanded when the script is written.
+answer_prompts='0.2 tap BtnConsentDecline\n1.0 tap BtnPrivacyAccept'
 briefing_done="0.5 call GamePlay okbtn"
 
 # name | scene | level | frames | script (\n between lines)
 screens=(
     "first-start-prompts|0|1|120|"
     "main-menu|0|1|240|$answer_prompts"
+    "consent-privacy|0|1|120|0.5 call ConcentAndPolicy ShowPrivacy"
+    "privacy-notice|0|1|240|$answer_prompts\n1.5 call privacyPolicy OnPressPrivacy"
     "quit-dialog|0|1|420|$answer_prompts\n1.5 call MainMenu Exit"
+    "options|0|1|240|$answer_prompts\n1.5 call Options Open"
+    "reset-confirmation|0|1|240|$answer_prompts\n1.5 call Options Open\n1.6 call Options ResetProgress"
     "levelselection|1|1|120|"
     "levelselection1|1|1|120|0.2 call SelectionScreens show levelselection1"
     "SelectionScene|1|1|120|0.2 call SelectionScreens show SelectionScene"
-    "boatmove|1|1|120|0.2 call SelectionScreens show boatmove"
+    "boatmove|1|4|400|0.2 call SelectionScreens show boatmove"
     "carunlocking|1|1|120|0.2 call SelectionScreens show carunlocking"
     "select|1|1|120|0.2 call SelectionScreens show select"
     "briefing|2|1|90|"
@@ -42,6 +46,8 @@ screens=(
     "hud-crane|2|3|150|$briefing_done"
     "hud-truck|2|4|150|$briefing_done"
     "hud-truck-loader|2|5|150|$briefing_done"
+    "hud-dumper|2|11|150|$briefing_done"
+    "hud-excavator|2|13|150|$briefing_done"
     "pause-dialog|2|4|210|$briefing_done\n1.5 call GamePlay PauseBtnUp"
     "time-over-dialog|2|4|300|$briefing_done\n1.5 call GamePlay ShowTimeOver"
     "game-over-dialog|2|4|300|$briefing_done\n1.5 call GamePlay ShowGameOverDialog"

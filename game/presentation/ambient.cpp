@@ -193,7 +193,8 @@ void moveTOO::start() {
 }
 
 void LineTraffic::update() {
-    if (const AmbientRecipe* r = ambientRecipe(recipeName())) requestOn(find(movedName()), *r, requested_);
+    if (!recipe_) recipe_ = ambientRecipe(recipeName());
+    if (recipe_) requestOn(find(movedName()), *recipe_, requested_);
 }
 
 void move::update() {

@@ -163,6 +163,7 @@ protected:
 
 private:
     Ref<Object> requested_;
+    const AmbientRecipe* recipe_ = nullptr;  // its line, looked up once
 };
 
 #define RR_LINE_TRAFFIC(NAME, OBJECT) \

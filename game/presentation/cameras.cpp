@@ -5,6 +5,7 @@
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/packages/navigation/nav_mesh_agent.h"
 #include "platform/time/clock.h"
 
 namespace rr::game {
@@ -195,6 +196,17 @@ RR_REGISTER(CameraController, [](auto& c) {
     c.field("targetCameraFlyingCharacter", &CameraController::targetCameraFlyingCharacter);
     c.field("targetCameraAIDrivingCar", &CameraController::targetCameraAIDrivingCar);
     c.op("ChangeCamera", &CameraController::ChangeCamera);
+});
+void followcar::update() {
+    Object* followed = truck.get();
+    Object* follower = car.get();
+    if (!followed || !follower) return;
+    if (auto* agent = follower->getComponent<NavMeshAgent>()) agent->setDestination(followed->transform().position());
+}
+
+RR_REGISTER(followcar, [](auto& c) {
+    c.field("truck", &followcar::truck);
+    c.field("car", &followcar::car);
 });
 RR_REGISTER(SmoothShadowFollow, [](auto& c) {
     c.field("LightTarget", &SmoothShadowFollow::LightTarget);

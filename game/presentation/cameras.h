@@ -1,7 +1,8 @@
 #pragma once
 // Small cameras of the mission world: the wobble while a shot is fired, the train missions' camera
 // toggle, cameras that circle their target, look-at, the camera director with its named points, and
-// a blob shadow turned towards its light. None of them drives the vehicle's follow camera.
+// a blob shadow turned towards its light, and a follower sent after another object on the
+// navigation mesh. None of them drives the vehicle's follow camera.
 #include <string>
 #include <vector>
 
@@ -94,6 +95,16 @@ public:
     Ref<Object> mShadow;      // own child "smooth"
 
     void start() override;
+    void update() override;
+};
+
+// Every frame the navigation-mesh agent of `car` heads for where `truck` is now (the agent plans
+// again only when that moved). Either missing, or `car` without an agent, it does nothing.
+class followcar : public Behaviour {
+public:
+    Ref<Object> truck;  // the object followed
+    Ref<Object> car;    // the follower, carrying a NavMeshAgent
+
     void update() override;
 };
 

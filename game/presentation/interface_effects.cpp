@@ -216,6 +216,10 @@ void BgSoundController::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+BgSoundController::~BgSoundController() {
+    if (instance == this) instance = nullptr;
+}
+
 RR_REGISTER(BlinkEffect, [](auto& c) {
     c.field("time", &BlinkEffect::time);
     c.field("mate", &BlinkEffect::mate);

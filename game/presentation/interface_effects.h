@@ -146,6 +146,10 @@ public:
     static inline BgSoundController* instance = nullptr;
     static BgSoundController* Instance() { return instance; }
 
+    // A world torn down whole frees its objects without destroying them one by one: the holder
+    // lets go of the shared slot then too, so the next world's holder is not refused.
+    ~BgSoundController() override;
+
     void awake() override;
     void onDestroy() override;
 };

@@ -21,9 +21,9 @@ void FitToScreenWidth::start() {
 
 // Late, so a window resized this frame (F5) is fitted before it is drawn.
 void FitToScreenWidth::lateUpdate() {
-    const UiSystem* ui = world().service<UiSystem>();
-    if (!ui) return;
-    const float f = factorFor(ui->screenSize());
+    if (!ui_) ui_ = world().service<UiSystem>();
+    if (!ui_) return;
+    const float f = factorFor(ui_->screenSize());
     if (f == applied_ && started_) return;
     applied_ = f;
     started_ = true;

@@ -8,6 +8,10 @@
 // narrower than 16:9, with its height otherwise (so corner-anchored controls keep their size).
 #include "platform/core/behaviour.h"
 
+namespace rr {
+class UiSystem;
+}
+
 namespace rr::game {
 
 class FitToScreenWidth : public Behaviour {
@@ -20,6 +24,7 @@ public:
     static float factorFor(Vec2 windowPixels);
 
 private:
+    const UiSystem* ui_ = nullptr;  // looked up until found: the interface outlives its scenes
     float baseUnitPixels_ = 1;
     float applied_ = 1;
     bool started_ = false;

@@ -246,6 +246,15 @@ void FullScreenOption::update() {
     else app::setResolution(1280, 720, false);
 }
 
+void CursorLockHide::onEnable() { app::setCursorVisible(false); }
+
+void CursorLockHide::update() { app::setCursorLocked(true); }
+
+void CursorLockHide::onDisable() {
+    app::setCursorLocked(false);
+    app::setCursorVisible(true);
+}
+
 void DeleteOverTime::start() {
     if (!deleteAfterChilderen) destroyAfter(object(), deleteAfter);
 }
@@ -312,6 +321,7 @@ RR_REGISTER(Spawner, [](auto& c) {
     c.field("Soldier", &Spawner::Soldier);
 });
 RR_REGISTER(FullScreenOption, [](auto&) {});
+RR_REGISTER(CursorLockHide, [](auto&) {});
 RR_REGISTER(DeleteOverTime, [](auto& c) {
     c.field("deleteAfter", &DeleteOverTime::deleteAfter);
     c.field("deleteAfterChilderen", &DeleteOverTime::deleteAfterChilderen);

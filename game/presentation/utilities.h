@@ -108,6 +108,16 @@ public:
     void update() override;
 };
 
+// Hides the mouse cursor and holds it at the window's centre while its object is on; switched
+// off or gone, it gives the cursor back (shown and free), so a screen that needs no pointer (a
+// loading overlay) cannot take it from the next.
+class CursorLockHide : public Behaviour {
+public:
+    void onEnable() override;  // each time it comes on, so the first frame too
+    void update() override;
+    void onDisable() override;
+};
+
 class DeleteOverTime : public Behaviour {
 public:
     float deleteAfter = 0;

@@ -66,6 +66,8 @@ void seabattle::begin() {
     mapShown_ = hand->map && hand->map->activeSelf();
     holdStill(vehicle.get(), true);
     hand->shipcontrols();
+    // The truck stands still on the station: its driving canvas goes with its control set.
+    showVehicleCanvas(world(), false);
     setActive(vehicleCamera.get(), false);
     setActive(cannonCamera.get(), true);
     for (const auto& part : cannonParts) setActive(part.get(), true);
@@ -86,6 +88,7 @@ void seabattle::shipsSunk() {
         setActive(hand->map.get(), mapShown_);
     }
     showTimerAndPauseButton(world(), true);
+    showVehicleCanvas(world(), true);
     holdStill(vehicle.get(), false);
     events::emit("sea battle won");
 }

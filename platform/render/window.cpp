@@ -203,6 +203,7 @@ struct Window::Impl {
     bool help = false;
     bool fullscreen = false;
     unsigned displaySeen = 0;  // app::displayRevision() last followed
+    bool cursorShown = true;   // app::cursorVisible() last followed
     bool closed = false;
     bool drawn = false;
     bool warmingUp = false;
@@ -415,6 +416,15 @@ bool Window::pumpInput(World& world) {
     if (app::displayRevision() != m.displaySeen) {
         m.displaySeen = app::displayRevision();
         setFullscreen(app::fullScreen());
+    }
+    // The cursor as the game asks: hidden or shown, and back at the window's centre each frame
+    // while it is locked.
+    if (m.window) {
+        if (app::cursorVisible() != m.cursorShown) {
+            m.cursorShown = app::cursorVisible();
+            m.window->useCursor(m.cursorShown);
+        }
+        if (app::cursorLocked()) m.window->requestWarpPointer(screen.x / 2, screen.y / 2);
     }
     return !m.closed;
 }

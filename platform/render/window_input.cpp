@@ -95,16 +95,7 @@ AdvertLayout fullScreenAdvertLayout(Vec2 screen) {
 std::optional<Rect> bannerStrip(Vec2 screen) {
     auto shown = ads::AdService::instance().shownBanner();
     if (!shown) return std::nullopt;
-    float k = screen.y / 720.f;
-    float width = screen.x, height = 50 * k;
-    switch (shown->size) {
-        case ads::AdSize::Banner: width = 320 * k; break;
-        case ads::AdSize::SmartBanner: break;
-        case ads::AdSize::LargeBanner: width = 320 * k; height = 100 * k; break;
-        case ads::AdSize::MediumRectangle: width = 300 * k; height = 250 * k; break;
-    }
-    float y = shown->position == ads::AdPosition::Top ? screen.y - height : 0;
-    return Rect{(screen.x - width) / 2, y, width, height};
+    return ads::bannerRect(*shown, screen);
 }
 
 void WindowInput::handle(const WindowEvent& e, World& world, WindowActions& actions) {

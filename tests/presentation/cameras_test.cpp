@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "game/presentation/cameras.h"
+#include "platform/packages/navigation/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "presentation_fixture.h"
 
 namespace {
@@ -186,6 +189,51 @@ TEST_F(CamerasTest, ShadowTurnsItsUpAxisToTheLightAndWaitsForAMissingLight) {
     object("2DLight", {3, 0, 0});
     frames(1);
     EXPECT_TRUE(approx(shadow->transform().up(), Vec3{1, 0, 0}, 1e-4f));
+}
+
+}  // namespace
+
+namespace {
+
+// A yard of ground for the follower's navigation mesh.
+class FollowerTest : public presentation_test::PresentationFixture {
+protected:
+    rr::PhysicsSystem& physics = rr::installPhysics(world);
+    void SetUp() override {
+        PresentationFixture::SetUp();
+        rr::Object* yard = object("Yard", {0, -0.5f, 0});
+        yard->addComponent<rr::BoxCollider>()->setSize({80, 1, 80});
+    }
+    static float flat(rr::Vec3 a, rr::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+};
+
+TEST_F(FollowerTest, TheAgentHeadsForTheFollowedObjectWhereverItGoesAndStopsShortOfIt) {
+    rr::Object* truck = object("Truck", {20, 0, 0});
+    rr::Object* dog = object("Dog", {-20, 0, 0});
+    auto* agent = dog->addComponent<rr::NavMeshAgent>();
+    agent->speed = 5;
+    agent->stoppingDistance = 2;
+    auto* follow = object("Follow")->addComponent<rr::game::followcar>();
+    follow->truck = truck;
+    follow->car = dog;
+    run(10);
+    EXPECT_NEAR(flat(dog->transform().position(), truck->transform().position()), 2, 0.1f);
+    truck->transform().setPosition({0, 0, 30});
+    frames(1);
+    EXPECT_LT(flat(agent->destination(), {0, 0, 30}), 0.01f) << "the next frame it heads for the new place";
+    run(10);
+    EXPECT_NEAR(flat(dog->transform().position(), {0, 0, 30}), 2, 0.1f);
+
+    // Without an agent, or with the followed object gone, nothing moves and nothing breaks.
+    rr::Object* stray = object("Stray", {-30, 0, -30});
+    auto* idle = object("Idle")->addComponent<rr::game::followcar>();
+    idle->truck = truck;
+    idle->car = stray;
+    world.destroy(truck);
+    const rr::Vec3 at = dog->transform().position();
+    run(1);
+    EXPECT_EQ(stray->transform().position(), rr::Vec3(-30, 0, -30));
+    EXPECT_LT(flat(dog->transform().position(), at), 0.01f);
 }
 
 }  // namespace

@@ -182,6 +182,14 @@ TEST_F(InterfaceEffectsTest, OneBackgroundSoundHolderSurvivesAndALaterCopyGoes) 
     world.destroy(first);
     frames(1);
     EXPECT_EQ(BgSoundController::Instance(), nullptr);
+    // A world that goes whole takes its holder's claim with it: the next world's holder stays.
+    {
+        World other;
+        other.createObject("BgSound")->addComponent<BgSoundController>();
+        other.frame(0.01f);
+        EXPECT_NE(BgSoundController::Instance(), nullptr);
+    }
+    EXPECT_EQ(BgSoundController::Instance(), nullptr);
 }
 
 TEST_F(InterfaceEffectsTest, LightEffectKeepsTheLightAsTheSceneSetIt) {

@@ -161,6 +161,24 @@ TEST_F(UtilitiesTest, DisplaySwitchesAndFrameRate) {
     EXPECT_EQ(app::resolution().height, 720);
 }
 
+TEST_F(UtilitiesTest, CursorIsHiddenAndHeldWhileItsObjectIsOnAndGivenBackAfter) {
+    auto* lock = on<CursorLockHide>("loading");
+    frames(1);
+    EXPECT_FALSE(app::cursorVisible());
+    EXPECT_TRUE(app::cursorLocked());
+    lock->object().setActive(false);
+    EXPECT_TRUE(app::cursorVisible());
+    EXPECT_FALSE(app::cursorLocked());
+    lock->object().setActive(true);
+    frames(1);
+    EXPECT_FALSE(app::cursorVisible());
+    EXPECT_TRUE(app::cursorLocked());
+    world.destroy(&lock->object());  // a scene unloading takes it with it
+    frames(1);
+    EXPECT_TRUE(app::cursorVisible());
+    EXPECT_FALSE(app::cursorLocked());
+}
+
 TEST_F(UtilitiesTest, DeleteOverTimeByTimeOrOnceChildrenAreGone) {
     auto* timed = on<DeleteOverTime>("timed");
     timed->deleteAfter = 1;

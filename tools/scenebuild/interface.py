@@ -17,10 +17,12 @@ PX = 1 / UNIT_PIXELS  # one reference pixel in interface units (text sizes are g
 
 # The top banner advert (a smart banner) takes a band 50 reference pixels high across the top of
 # every menu screen. The screens' top rows stand below it: 2D toolkit rows centred at TOP_ROW_Y
-# (units), canvas rows centred TOP_ROW_PX below the top edge (reference pixels).
+# (units), canvas rows centred TOP_ROW_PX below the top edge (reference pixels), far enough that a
+# 4:3 window, on which the canvas shrinks with the width and the banner keeps its height, still
+# leaves a gap between them.
 BANNER_PIXELS = 50
 TOP_ROW_Y = 5 - 0.6 - BANNER_PIXELS / UNIT_PIXELS
-TOP_ROW_PX = BANNER_PIXELS + 45
+TOP_ROW_PX = BANNER_PIXELS + 55
 
 WHITE = rgb(1, 1, 1)
 BUTTON = rgb(0.95, 0.62, 0.10)
@@ -73,6 +75,17 @@ def sprite_camera(scene, position):
     o.component("SpritePlane", unitPixels=UNIT_PIXELS)
     # Narrower windows than 16:9 see the whole layout, smaller.
     o.component("FitToScreenWidth")
+    return o
+
+
+def background_music(scene):
+    """The background music: every scene holds the holder, and the first one met keeps playing
+    through scene loads while the later scenes' copies remove themselves (BgSoundController). Its
+    source is in the music group, so the options' music volume sets how loud it is. The holder
+    comes before the source, so a copy is gone before its source could start."""
+    o = scene.object("BgSound")
+    o.component("BgSoundController")
+    o.component("AudioSource", clip="music", loop=True, playOnAwake=True, volume=0.45, group="music")
     return o
 
 

@@ -22,6 +22,7 @@ from scenebuild import Scene, rgb
 
 SCREEN = (1280 / UNIT_PIXELS, 720 / UNIT_PIXELS)  # units
 CARD_SPACING = 14
+QUIT_TRAVEL = 1.4
 POLICY_ADDRESS = "https://privacy.example.invalid/refinery-run"
 PACKAGE_NAME = "com.example.refineryrun"
 
@@ -163,12 +164,17 @@ def build():
            position=(-SCREEN[0] / 2 + 1.1, TOP_ROW_Y))
 
     # ---- quit dialog: waits above the screen ----
-    quit_panel = sprite(scene, "Quitpanel", (0, 10), (8, 4.2), NIGHT, QUIT)
+    # The menu moves the panel between local y 10 (waiting) and -0.475 (down). Its holder stretches
+    # those steps by QUIT_TRAVEL (the panel undoes the stretch for what it carries), so that waiting
+    # it stands high enough for its shade, tall enough to cover a 4:3 window when down, to be
+    # wholly above the screen; down it stands at y -0.475 as ever.
+    holder = place(scene, "QuitHolder", (0, -0.475 * (1 - QUIT_TRAVEL)), scale=(QUIT_TRAVEL, QUIT_TRAVEL, 1))
+    quit_panel = sprite(holder, "Quitpanel", (0, 10), (8, 4.2), NIGHT, QUIT,
+                        scale=(1 / QUIT_TRAVEL, 1 / QUIT_TRAVEL, 1))
     quit_panel.component("AudioSource", clip="warning", playOnAwake=False, volume=0.8)
-    # A shade that travels with the panel and takes every press behind it while the dialog is down.
-    # Screen-high, so it is wholly above the screen while the panel waits there.
-    # Centred on the screen while the panel is down at y -0.475.
-    blocker(quit_panel, "QuitBlocker", QUIT - 1, height=SCREEN[1], position=(0, 0.475))
+    # A shade that travels with the panel and takes every press behind it while the dialog is down,
+    # centred on the screen then.
+    blocker(quit_panel, "QuitBlocker", QUIT - 1, position=(0, 0.475))
     text_lines(quit_panel, ["Leaving the refinery?", "Do you want to quit the game?"], 1.1, 0.45, WHITE, QUIT + 1)
     button(quit_panel, "BtnYes", "YES", (2.6, 1.1), RED, QUIT + 1, menu, "quit_Yes", position=(-1.8, -1.0))
     button(quit_panel, "BtnNo", "NO", (2.6, 1.1), GREEN, QUIT + 1, menu, "quit_No", position=(1.8, -1.0))
@@ -237,6 +243,7 @@ def build():
     entry.component("textfield", name=field, okbutton=ok, text1=prompt)
 
     options_panel(scene)
+    interface.background_music(scene)
     return scene
 
 
@@ -278,6 +285,8 @@ def options_panel(scene):
 
     panel = options.child("OptionsPanel", active=False)
     panel.component("Canvas", sortOrder=OPTIONS_SORT_ORDER, referenceResolution=[1280, 720], matchWidthOrHeight=0.5)
+    # Sized by the window's height on wide windows, so the box stays below the banner advert.
+    panel.component("FitToScreenWidth")
     canvas_shade(panel, "OptionsShade")
     box = panel.child("OptionsBox")
     rect(box, size=(760, 560))

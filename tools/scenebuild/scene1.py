@@ -9,11 +9,13 @@ Six screens, each one top-level object named after the behaviour it carries:
   leads to the other screens.
 - "levelselection1" (screen canvas): twelve cards "Tile0" .. "Tile11"; "Tile0" is the lead-in
   card left of level 1 and "Tile<k>" shows level k, tapping it calls select(k). The array's last
-  lock icon (level 12, which has no card here) waits hidden under "Cards".
+  lock icon (level 12, which has no card here) waits hidden under "Cards", the row the cards
+  stand in at their slots -550 / 0 / 550, drawn at CARDS_SCALE so that three fit the window.
 - "SelectionScene" (2D toolkit): the paged strip "Item" with eight pages 8 units apart, each with
   its sprite animation "animation<p>" and (pages 2..8) a lock icon; the header "Item1" slides in
   from the right. "Item" sits at the world origin so its local and world x agree (the slide reads
-  one and writes the other).
+  one and writes the other). Two curtains of the backdrop's colour leave a window for the page on
+  screen; the neighbouring pages wait under them, and the arrows stand on them.
 - "boatmove" (2D toolkit): the level map. The buttons "Stop1" .. "Stop12" stand on islands; the
   boat follows "Path" (a WaypointPath of child points), and the point beside the stop of level n
   calls the stop operation of level n. The level buttons' Button components start switched off
@@ -53,6 +55,10 @@ OVERLAY = rgb(0.02, 0.04, 0.08, 0.96)
 
 SCREEN_W, SCREEN_H = 17.8, 10.0
 OVERLAY_DEPTH = 50
+CARDS_SCALE = 0.8
+# The paged strip's curtains: from 3.5 units off the middle (a page is 6.4 wide) to past the edge
+# of a 21:9 window.
+CURTAIN_INNER, CURTAIN_WIDTH = 3.5, 9.0
 
 
 # ---- 2D toolkit helpers ----
@@ -65,6 +71,8 @@ def loading_overlay_2d(parent, *, fill_bar):
     """The loading overlay over the whole screen (off until a level starts); returns it and its bar."""
     overlay = sprite(parent, "loading", (0, 0), (COVER_WIDTH, COVER_HEIGHT), OVERLAY, OVERLAY_DEPTH, sprite_name="white",
                      active=False)
+    # Nothing to point at while a mission loads: the cursor hides until the overlay goes.
+    overlay.component("CursorLockHide")
     text(overlay, "LoadingText", (0, 0.8), "LOADING...", OVERLAY_DEPTH + 1, font_size=48)
     if not fill_bar:
         return overlay, None
@@ -110,12 +118,12 @@ def ui_button(parent, name, caption, bindings, *, colour=BUTTON, font_size=28, a
     return o
 
 
-def screen_canvas(scene, name, title, *, active=False):
+def screen_canvas(scene, name, title, *, active=False, title_size=44):
     root = scene.object(name, layer=UI_LAYER, active=active)
     root.component("Canvas", sortOrder=0).component("FitToScreenWidth")
     image(root, "Backdrop", NIGHT, sprite_name="white", stretch=True)
     # Between the top row's buttons on the left (up to x 390) and the coins on the right.
-    label(root, "Title", title, font_size=44, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(480, 70))
+    label(root, "Title", title, font_size=title_size, anchor=(0.5, 1), position=(0, -TOP_ROW_PX), size=(480, 70))
     return root
 
 
@@ -129,9 +137,15 @@ def mission_card(level):
     return f"card{level}"
 
 
-def card_picture(card, level, position, size, depth):
-    """The mission's picture on its card, under the card's texts (same depth, drawn before them)."""
-    return sprite(card, "Picture", position, size, WHITE, depth, sprite_name=mission_card(level))
+def card_picture(card, level, position, size, depth, font_size):
+    """The mission's picture on its card, its number on a badge in the picture's top left corner
+    (on the picture, so that the number reads against any place the picture shows)."""
+    picture = sprite(card, "Picture", position, size, WHITE, depth, sprite_name=mission_card(level))
+    badge_size = (size[1] * 0.5, size[1] * 0.42)
+    badge = sprite(picture, "Badge", (-size[0] / 2 + badge_size[0] * 0.62, size[1] / 2 - badge_size[1] * 0.62),
+                   badge_size, INK, depth + 1)
+    text(badge, "Number", (0, 0), str(level), depth + 2, font_size=font_size)
+    return picture
 
 
 # ---- the screens ----
@@ -149,9 +163,8 @@ def level_carousel(scene, screens):
         card = cards_row.child(f"Card{level}", position=(slot[0], 0, 0), scale=(slot[1], slot[1], 1),
                                layer=UI_LAYER, active=k < 2)
         card.component("Sprite", spriteName="card", size=(2.8, 3.6), color=CARD, depth=4)
-        card_picture(card, level, (0, 0.05), (2.56, 1.44), 5)
+        card_picture(card, level, (0, 0.05), (2.56, 1.44), 5, font_size=30)
         text(card, "Caption", (0, 1.2), "MISSION", 5, font_size=30, colour=INK)
-        text(card, "Number", (0, 0.1), str(level), 5, font_size=110, colour=INK)
         if level >= 2:
             lock = sprite(card, "Lock", (0, -1.2), (1.8, 0.7), LOCK, 6, sprite_name="lock")
             text(lock, "LockText", (0, 0), "LOCKED", 7, font_size=22)
@@ -183,24 +196,32 @@ def level_cards(scene, screens):
     hub_button_canvas(root, screens)
     ui_button(root, "BackBtn", "MENU", [(root, "backlevl")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     bg = image(root, "bg", PANEL, position=(0, -49.8), size=(1240, 440))
-    row = root.child("Cards", layer=UI_LAYER)
+    # The cards stand at the screen's own slots (-550, 0, 550, unscaled); the row they stand in is
+    # drawn at CARDS_SCALE, so that three 400-wide cards fit the window's width. Texts keep their
+    # size when scaled, so theirs are given at the row's scale.
+    row = root.child("Cards", layer=UI_LAYER, scale=(CARDS_SCALE, CARDS_SCALE, 1))
     rect(row, size=(0, 0))
+
+    def at_scale(font_size):
+        return round(font_size * CARDS_SCALE)
+
     tiles, locks = [], []
     for k in range(12):
         slot_x = (-550, 0, 550)[k] if k < 3 else 1100
         if k == 0:
             tile = image(row, "Tile0", LEAD, position=(slot_x, -49.8), size=(400, 400))
-            label(tile, "Caption", "MISSIONS", font_size=40, position=(0, 40), size=(380, 60))
-            label(tile, "Hint", "TAP A CARD TO PLAY", font_size=24, position=(0, -30), size=(380, 40))
+            label(tile, "Caption", "MISSIONS", font_size=at_scale(40), position=(0, 40), size=(380, 60))
+            label(tile, "Hint", "TAP A CARD TO PLAY", font_size=at_scale(24), position=(0, -30), size=(380, 40))
         else:
             tile = ui_button(row, f"Tile{k}", "", [(root, "select", k)], colour=CARD, active=k < 3,
                              position=(slot_x, -49.8), size=(400, 400))
-            image(tile, "Picture", WHITE, sprite_name=mission_card(k), position=(0, 10), size=(368, 207))
-            label(tile, "Mission", "MISSION", font_size=30, colour=INK, position=(0, 140), size=(380, 50))
-            label(tile, "Number", str(k), font_size=140, colour=INK, position=(0, 10), size=(380, 180))
+            picture = image(tile, "Picture", WHITE, sprite_name=mission_card(k), position=(0, 10), size=(368, 207))
+            badge = image(picture, "Badge", INK, position=(-138, 57), size=(84, 74))
+            label(badge, "Number", str(k), font_size=at_scale(56), stretch=True)
+            label(tile, "Mission", "MISSION", font_size=at_scale(30), colour=INK, position=(0, 140), size=(380, 50))
             if k >= 2:
                 lock = image(tile, "Lock", LOCK, sprite_name="lock", position=(0, -130), size=(220, 70))
-                label(lock, "LockText", "LOCKED", font_size=26, stretch=True)
+                label(lock, "LockText", "LOCKED", font_size=at_scale(26), stretch=True)
                 locks.append(lock)
         tiles.append(tile)
     # Level 12 has no card on this carousel; its icon only completes the array.
@@ -212,6 +233,7 @@ def level_cards(scene, screens):
     play1 = ui_button(root, "play1", "PLAY", [(root, "Play")], colour=GREEN, font_size=34,
                       position=(0, -315), size=(260, 70))
     loading = image(root, "loading", OVERLAY, sprite_name="white", catches=True, active=False, stretch=True)
+    loading.component("CursorLockHide")
     label(loading, "LoadingText", "LOADING...", font_size=48, position=(0, 40), size=(600, 80))
     image(loading, "FillBack", LOCK, sprite_name="white", position=(0, -60), size=(700, 36))
     fill = image(loading, "Fill", BUTTON, sprite_name="white", fill=0, position=(0, -60), size=(700, 36))
@@ -226,9 +248,8 @@ def paged_strip(scene, screens):
     locks = []
     for p in range(1, 9):
         page = sprite(strip, f"Page{p}", (8 * (p - 1), 0.2), (6.4, 6.0), PANEL, 2)
-        card_picture(page, p, (0, 0.2), (5.6, 3.15), 3)
+        card_picture(page, p, (0, 0.2), (5.6, 3.15), 3, font_size=64)
         text(page, "Caption", (0, 2.3), f"MISSION {p}", 3, font_size=40)
-        text(page, "Number", (0, 0.2), str(p), 3, font_size=150)
         wave = sprite(page, f"animation{p}", (0, -2.3), (2.4, 0.6), SEA, 3, sprite_name="wave1")
         wave.component("SpriteAnimator", clips=[["wave", 8, True, ["wave1", "wave2", "wave3", "wave4"]]],
                        defaultClip="wave")
@@ -238,9 +259,15 @@ def paged_strip(scene, screens):
             locks.append(lock)
     header = sprite(root, "Item1", (12, TOP_ROW_Y), (8, 0.9), LEAD, 2)
     text(header, "Caption", (0, 0), "MISSIONS 1 - 8", 3, font_size=40)
+    # The page on screen shows through a window between two curtains of the backdrop's colour, so
+    # the neighbouring pages (8 units on) wait out of sight on any window and slide in from under
+    # them; the arrows stand on the curtains.
+    for side in (-1, 1):
+        sprite(root, "Curtain" + ("Left" if side < 0 else "Right"), (side * (CURTAIN_INNER + CURTAIN_WIDTH / 2), 0.175),
+               (CURTAIN_WIDTH, 6.15), NIGHT, 5, sprite_name="white")
 
-    nxt = button(root, "next", (3.0, -3.75), ">", 6, [(root, "nextB")], size=(1.4, 1.0), font_size=56)
-    back = button(root, "back", (-3.0, -3.75), "<", 6, [(root, "backb")], size=(1.4, 1.0), font_size=56,
+    nxt = button(root, "next", (4.6, 0.2), ">", 6, [(root, "nextB")], size=(1.4, 1.6), font_size=56)
+    back = button(root, "back", (-4.6, 0.2), "<", 6, [(root, "backb")], size=(1.4, 1.6), font_size=56,
                   active=False)
     play = button(root, "play", (0, -3.75), "PLAY", 6, [(root, "LoadNextlevel")], size=(3.2, 1.0), colour=GREEN,
                   font_size=36)
@@ -271,7 +298,8 @@ def level_map(scene, screens):
                       font_size=36, caption_colour=INK, enabled=(n == 1))
         if n >= 2:
             stop.component("ScaleBtnEffect", enabled=False)
-            lock = sprite(stop, "Lock", (0.45, 0.45), (0.55, 0.55), LOCK, 5, sprite_name="lock")
+            # At the stop's upper right corner, clear of its number.
+            lock = sprite(stop, "Lock", (0.6, 0.6), (0.5, 0.5), LOCK, 5, sprite_name="lock")
             locks.append(lock)
         stops.append(stop)
 
@@ -290,9 +318,13 @@ def level_map(scene, screens):
         steps = max(1, int(((x1 - x0) ** 2 + (y1 - y0) ** 2) ** 0.5 / 0.5))
         for k in range(steps):
             t = k / steps
+            x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+            # Where the route passes a stop, its button hides the dots and they would cross its number.
+            if any(abs(x - sx) < 0.6 and abs(y - sy) < 0.6 for sx, sy in MAP_STOPS):
+                continue
             count += 1
-            sprite(dots, f"Dot{count}", (round(x0 + (x1 - x0) * t, 3), round(y0 + (y1 - y0) * t, 3)), (0.12, 0.12),
-                   rgb(1, 1, 1, 0.5), 1, sprite_name="dot")
+            sprite(dots, f"Dot{count}", (round(x, 3), round(y, 3)), (0.12, 0.12), rgb(1, 1, 1, 0.5), 1,
+                   sprite_name="dot")
     boat = sprite(root, "Boat", (-8.2, -4.2), (0.9, 0.45), RED, 8, sprite_name="boat")
     boat.component("PathMover", path=path, speed=3, loop="once", moveOnStart=True, waypointEvents=[
         {"waypoint": n - 1, "call": [[root, op]]} for n, op in zip(range(2, 13), STOP_OPERATIONS)])
@@ -373,7 +405,7 @@ SELECTABLE = ["TANKER TRUCK", "FUEL TRUCK", "HEAVY TANKER", "ROAD TRAIN", "SUPER
 
 
 def vehicle_select(scene, screens):
-    root = screen_canvas(scene, "select", "CHOOSE YOUR VEHICLE")
+    root = screen_canvas(scene, "select", "CHOOSE YOUR VEHICLE", title_size=36)
     hub_button_canvas(root, screens)
     ui_button(root, "MenuBtn", "MENU", [(root, "backlevel")], anchor=(0, 1), position=(300, -TOP_ROW_PX), size=(180, 64))
     cars = []
@@ -424,4 +456,5 @@ def build():
     roots = [level_carousel(scene, screens), level_cards(scene, screens), paged_strip(scene, screens),
              level_map(scene, screens), vehicle_store(scene, screens), vehicle_select(scene, screens)]
     screens.component("SelectionScreens", screens=roots)
+    interface.background_music(scene)
     return scene

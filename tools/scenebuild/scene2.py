@@ -33,7 +33,8 @@ import missions
 from missions import crane_train
 import world_geometry
 import world_map
-from interface import BUTTON, COVER_HEIGHT, COVER_WIDTH, GREEN, RED, UI_LAYER, WHITE, button, rect, sprite, sprite_camera, sun, text
+from interface import (BUTTON, COVER_HEIGHT, COVER_WIDTH, GREEN, RED, UI_LAYER, WHITE, background_music, button, rect, sprite,
+                       sprite_camera, sun, text)
 from places import PLAIN as PLAIN_Y, RAIL, place
 from scenebuild import Scene, rgb
 
@@ -443,4 +444,5 @@ def build():
     gameplay.component(
         "controlshide",
         controls=controls[:4], map=minimap, fadeImg=fade)
+    background_music(scene)
     return scene

@@ -4,7 +4,7 @@
     python3 tools/soundgen/soundgen.py [output folder]   (default: content/sounds)
 
 The output is the same on every run (fixed random seeds), so regenerated files only change
-when this script does. Each clip stays under 30 KB.
+when this script does. Each clip stays under 30 KB, but the music (see LARGE).
 """
 import math
 import os
@@ -193,9 +193,61 @@ def typing():
     return rate, out
 
 
+# ---- the menu and mission music: a short tune that loops without a seam ----
+
+BEAT = 0.5                      # seconds: 120 beats a minute
+# The tune, note by note: (name, beats); "-" rests. Four bars of four beats in C major, ending on
+# the leading note so that the loop's return to its first bar sounds like an answer.
+MELODY = [("E5", 1), ("G5", 0.5), ("A5", 0.5), ("G5", 1), ("E5", 1),
+          ("D5", 1), ("E5", 0.5), ("G5", 0.5), ("E5", 2),
+          ("C5", 1), ("D5", 0.5), ("E5", 0.5), ("G5", 1), ("A5", 1),
+          ("G5", 1.5), ("E5", 0.5), ("D5", 1), ("B4", 1)]
+# One root note a bar, played on every beat: C, A minor, F, G.
+BASS = ["C3", "A2", "F2", "G2"]
+NOTE_STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+
+
+def frequency(name):
+    """A note's pitch, "A4" being 440 Hz."""
+    return 440.0 * 2 ** ((NOTE_STEPS[name[0]] + 12 * (int(name[1:]) - 4)) / 12)
+
+
+def music():
+    rate = 11025
+    bars = len(BASS)
+    length = int(bars * 4 * BEAT * rate)
+    out = [0.0] * length
+
+    def lay(samples, at_seconds, gain):
+        start = int(at_seconds * rate)
+        for i, v in enumerate(samples):
+            if start + i < length:  # each note dies out before the loop comes round
+                out[start + i] += v * gain
+
+    t = 0.0
+    for name, beats in MELODY:
+        if name != "-":
+            lay(note(frequency(name), beats * BEAT * 0.95, rate, decay=2.5), t, 0.5)
+        t += beats * BEAT
+    for bar, root in enumerate(BASS):
+        for beat in range(4):
+            lay(note(frequency(root), BEAT * 0.9, rate, decay=5), (bar * 4 + beat) * BEAT, 0.35)
+    # A soft kick on each beat and a hat between.
+    for beat in range(bars * 4):
+        kick = tone(60, 0.12, rate, decay=30)
+        lay(kick, beat * BEAT, 0.4)
+        hat = noise(0.03, rate, seed=500 + beat, smooth=0.0)
+        lay([x * math.exp(-i / (0.005 * rate)) for i, x in enumerate(hat)], (beat + 0.5) * BEAT, 0.12)
+    return rate, out
+
+
+# Clips allowed beyond the usual size: the music is eight seconds long.
+LARGE = {"music": 200 * 1024}
+
 CLIPS = {
     "warning": warning, "click": click, "engine": engine, "horn": horn, "explosion": explosion,
     "cannon": cannon, "splash": splash, "coin": coin, "win": win, "fail": fail, "typing": typing,
+    "music": music,
 }
 
 
@@ -208,8 +260,9 @@ def write(path, rate, samples):
         w.setframerate(rate)
         w.writeframes(data)
     size = os.path.getsize(path)
-    if size > MAX_BYTES:
-        raise SystemExit(f"{path}: {size} bytes, over the {MAX_BYTES} byte limit")
+    limit = LARGE.get(os.path.splitext(os.path.basename(path))[0], MAX_BYTES)
+    if size > limit:
+        raise SystemExit(f"{path}: {size} bytes, over the {limit} byte limit")
     return size
 
 

@@ -12,6 +12,19 @@
 
 namespace rr::ads {
 
+Rect bannerRect(const ShownBanner& banner, Vec2 screen) {
+    const float k = screen.y / 720.f;
+    float width = screen.x, height = 50 * k;
+    switch (banner.size) {
+        case AdSize::Banner: width = 320 * k; break;
+        case AdSize::SmartBanner: break;
+        case AdSize::LargeBanner: width = 320 * k; height = 100 * k; break;
+        case AdSize::MediumRectangle: width = 300 * k; height = 250 * k; break;
+    }
+    const float y = banner.position == AdPosition::Top ? screen.y - height : 0;
+    return Rect{(screen.x - width) / 2, y, width, height};
+}
+
 std::optional<AdServiceConfig> namedAdServiceConfig(std::string_view name) {
     AdServiceConfig config;
     if (name == "fill") return config;

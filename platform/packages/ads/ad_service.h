@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace rr::ads {
 
 enum class AdSize { Banner, SmartBanner, LargeBanner, MediumRectangle };
@@ -83,6 +85,11 @@ struct ShownBanner {
     AdSize size = AdSize::SmartBanner;
     AdPosition position = AdPosition::Top;
 };
+
+// Where a banner of that size and position stands on a screen of that size (pixels, origin lower
+// left): its reference size (a smart banner the screen's width by 50) scaled by the screen's
+// height over 720, centred at the top or the bottom edge.
+Rect bannerRect(const ShownBanner& banner, Vec2 screen);
 
 namespace detail {
 struct AdSlot;

@@ -14,6 +14,8 @@ struct State {
     bool shadows = true;
     int targetFrameRate = -1;
     int vSyncCount = 1;
+    bool cursorVisible = true;
+    bool cursorLocked = false;
     unsigned revision = 0;
 };
 
@@ -66,6 +68,11 @@ int targetFrameRate() { return state().targetFrameRate; }
 
 void setVSyncCount(int count) { change(state().vSyncCount, std::clamp(count, 0, 4)); }
 int vSyncCount() { return state().vSyncCount; }
+
+void setCursorVisible(bool visible) { state().cursorVisible = visible; }
+bool cursorVisible() { return state().cursorVisible; }
+void setCursorLocked(bool locked) { state().cursorLocked = locked; }
+bool cursorLocked() { return state().cursorLocked; }
 
 unsigned displayRevision() { return state().revision; }
 

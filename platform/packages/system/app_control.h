@@ -39,11 +39,19 @@ int targetFrameRate();
 void setVSyncCount(int count);
 int vSyncCount();
 
+// The mouse cursor over the window: shown (the default) or hidden, and held at the window's
+// centre while locked. Not window options: displayRevision() stays; the window reads them every
+// frame. Headless, only recorded.
+void setCursorVisible(bool visible);
+bool cursorVisible();
+void setCursorLocked(bool locked);
+bool cursorLocked();
+
 // Goes up by one whenever a display option actually changes.
 unsigned displayRevision();
 
 // Back to the start-up values: landscape, 1280x720 windowed, shadows on, default frame rate, vsync 1,
-// no quit.
+// the cursor shown and free, no quit.
 void resetForTesting();
 
 }  // namespace rr::app

@@ -1,6 +1,6 @@
 """Scenery that moves by itself in the mission world: background traffic on the highway, flags
 swinging at every mission's goal, a bobbing arrow over it, the refinery's fans and the fuel
-stations' pennants. None of it takes part in the physics: traffic and flags have no
+stations' pennants, and mission 5's yard dog that follows the driver on foot. None of it takes part in the physics: traffic and flags have no
 colliders, so they never touch the player's vehicle or a mission's trigger.
 
 The traffic is driven by name ("Car_6", "Car_7"): `carsmove1` and `carmove2` find their car every
@@ -90,7 +90,28 @@ def _fans_and_pennants(scene):
         _box(vane, "Cloth", (0.5, 0, 0), (1, 0.5, 0.05), rgb(0.1, 0.6, 0.3))
 
 
+def _yard_dog(world):
+    """Mission 5's yard dog waits by the driver's start and trots after the driver on foot
+    (`followcar` sends its navigation agent after him), stopping a few steps short. No collider:
+    it never gets in the way of the driver, the forklift or a trigger."""
+    group = world.levels[5]
+    man = _descendant(group, "man")
+    if man is None:
+        return
+    x, y, z = man.position
+    dog = group.child("Yard Dog", position=(x + 2, y, z + 2))
+    dog.component("NavMeshAgent", agentType="Walker", speed=3.2, angularSpeed=360, stoppingDistance=2.5)
+    brown = rgb(0.55, 0.36, 0.2)
+    _box(dog, "Body", (0, 0.45, 0), (0.35, 0.35, 0.8), brown)
+    _box(dog, "Head", (0, 0.7, 0.45), (0.25, 0.25, 0.3), brown)
+    _box(dog, "Tail", (0, 0.6, -0.45), (0.06, 0.06, 0.3), brown)
+    for n, (dx, dz) in enumerate(((-0.12, 0.3), (0.12, 0.3), (-0.12, -0.3), (0.12, -0.3)), 1):
+        _box(dog, f"Leg{n}", (dx, 0.15, dz), (0.08, 0.3, 0.08), DARK)
+    group.child("Dog Follows Driver").component("followcar", truck=man, car=dog)
+
+
 def place(world):
     _traffic(world.scene)
     _goal_markers(world)
     _fans_and_pennants(world.scene)
+    _yard_dog(world)

@@ -35,6 +35,7 @@ HULL_SIZE = (9, 13, 34)  # width, height above the water, length
 SHELL_MASS, SHELL_FORCE, SHELL_LIFE = 1, 12000, 3
 
 STATION_SIZE = (18, 10, 18)
+PAD_CENTRE = (-6.3, -2.6)  # the cannon's aiming buttons, 2D interface units
 
 
 def scene2():
@@ -88,11 +89,14 @@ def _boat(s, group):
 def _cannon_buttons(s, world, gun):
     """The cannon's buttons: held to turn or raise the barrel (released: it stops), FIRE on release."""
     group = world.interface.child("CannonControls", layer=s.UI_LAYER, active=False)
+    # A cross in the lower left, its arms 1.5 apart (the buttons are 1.4 wide), the lowest clear of
+    # the screen's bottom edge.
+    (x, y), arm = PAD_CENTRE, 1.5
     buttons = [
-        ("CannonLeftBtn", "<", (-7.4, -3.4), "left", "a"),
-        ("CannonRightBtn", ">", (-5.6, -3.4), "right", "d"),
-        ("CannonUpBtn", "UP", (-6.5, -1.8), "up", "w"),
-        ("CannonDownBtn", "DOWN", (-6.5, -5.0 + 0.6), "down", "s"),
+        ("CannonLeftBtn", "<", (x - arm, y), "left", "a"),
+        ("CannonRightBtn", ">", (x + arm, y), "right", "d"),
+        ("CannonUpBtn", "UP", (x, y + arm), "up", "w"),
+        ("CannonDownBtn", "DOWN", (x, y - arm), "down", "s"),
     ]
     for name, caption, position, operation, key in buttons:
         b = s.button(group, name, position, caption, s.HUD_DEPTH + 1, bindings=[(gun, "stop")], size=(1.4, 1.4),
@@ -115,12 +119,16 @@ def _shell_count(s, world):
 
 
 def _health_bars(world):
-    """The two ships' bars on the vehicle canvas (its reference pixels, origin lower left)."""
+    """The two ships' bars on a canvas of their own (reference pixels, origin lower left): the
+    driving canvas is away while the cannon is worked. Below the HUD's top row and its arrow."""
     from interface import health_bar, rect, UI_LAYER
-    canvas = world.vehicle_canvas
-    group = canvas.child("EnemyBars", layer=UI_LAYER, active=False)
-    rect(group, anchor=(0.5, 1), position=(0, -90), size=(420, 60))
-    bars = [health_bar(group, f"Ship{k + 1}Bar", (0, y), (400, 22), BAR_BACK, BAR_FILL)
+    group = world.scene.object("EnemyBars", layer=UI_LAYER, active=False)
+    group.component("Canvas", sortOrder=0).component("FitToScreenWidth")
+    bars_at = group.child("Bars", layer=UI_LAYER)
+    # From the middle, as the 2D interface is laid out: on a 4:3 window its top row stands lower
+    # than the window's top edge.
+    rect(bars_at, anchor=(0.5, 0.5), position=(0, 185), size=(420, 60))
+    bars = [health_bar(bars_at, f"Ship{k + 1}Bar", (0, y), (400, 22), BAR_BACK, BAR_FILL)
             for k, y in enumerate((15, -15))]
     return group, bars
 
