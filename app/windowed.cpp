@@ -138,6 +138,9 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
     const unsigned long long limit = options.benchFrames ? *options.benchFrames : options.frames.value_or(0);
     InputFeed feed(world, options, script);
     render::FrameStats stats;
+    // A frame drawn before the first one counted, without a step of the world: the driver
+    // compiles the scene's shaders and takes its meshes and textures here.
+    if (window->pumpInput(world)) window->draw(world);
     auto last = std::chrono::steady_clock::now();
     int status = static_cast<int>(ExitStatus::Ok);
     unsigned long long framesRun = 0;

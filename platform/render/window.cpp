@@ -52,7 +52,7 @@ const osg::Vec4 kZenith{0.32f, 0.52f, 0.82f, 1};
 // what the fog fades into). It lies on the far plane and is drawn after the opaque world with the
 // depth test, so only the pixels the world leaves open are shaded (before anything transparent).
 constexpr int kSkyBin = 9;  // after opaque geometry and shadows, before the transparent bin
-constexpr float kSmallFeaturePixels = 3;  // a world object whose bound spans fewer is not drawn
+constexpr float kSmallFeaturePixels = 3;  // a world object whose bound spans fewer is not drawn (a full view)
 
 osg::ref_ptr<osg::Camera> skyBackdrop() {
     osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
@@ -473,7 +473,6 @@ Window::Impl::CameraPasses& Window::Impl::passesFor(const Camera& camera) {
         // The near and far planes cull too (OSG's default culls by the sides only), and what
         // would cover a few pixels is left out.
         p.scene->setCullingMode(osg::CullSettings::VIEW_FRUSTUM_CULLING | osg::CullSettings::SMALL_FEATURE_CULLING);
-        p.scene->setSmallFeatureCullingPixelSize(kSmallFeaturePixels);
         p.scene->setClearStencil(0);
         p.sky = skyBackdrop();
         p.scene->addChild(p.sky);
@@ -490,6 +489,8 @@ void Window::Impl::configure(osg::Camera& pass, const Camera& c, Vec2 screen, os
     int px = static_cast<int>(std::lround(x0 * screen.x)), py = static_cast<int>(std::lround(y0 * screen.y));
     int pw = static_cast<int>(std::lround(x1 * screen.x)) - px, ph = static_cast<int>(std::lround(y1 * screen.y)) - py;
     pass.setViewport(px, py, std::max(0, pw), std::max(0, ph));
+    // A picture in the picture leaves out more of the small things, which it would show as specks.
+    pass.setSmallFeatureCullingPixelSize(ph * 2 < screen.y ? 2 * kSmallFeaturePixels : kSmallFeaturePixels);
     out = pass.getViewport();
     float aspect = ph > 0 ? static_cast<float>(pw) / static_cast<float>(ph) : 1.f;
     float nearClip = std::max(1e-4f, c.nearClip), farClip = std::max(nearClip * 1.001f, c.farClip);

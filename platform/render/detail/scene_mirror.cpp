@@ -39,6 +39,7 @@ constexpr float kMovingCasterReach = 200;
 constexpr float kStillCasterReach = 60;
 constexpr float kShadowLift = 0.02f;     // above the ground it falls on (with a polygon offset)
 constexpr float kGroundStep = 0.4f;      // how far a caster moves before its ground is found again
+constexpr float kNoGround = -1e30f;      // the height under a caster with no receiver under it
 
 // The opaque world is drawn nearest first, so that what lies behind fails the depth test before
 // it is shaded (OSG sorts by state by default).
@@ -236,11 +237,13 @@ void SceneMirror::update(World& world) {
     fallbackLight_->setNodeMask(number == 0 ? ~0u : 0u);
     updateShadows();
 
-    viewer_ = osg::Vec3(0, -1e30f, 0);
+    // The first perspective view (else the first view) decides which casters are near.
+    viewer_ = osg::Vec3(0, kNoGround, 0);
+    bool perspective = false;
     for (Camera* c : Camera::allEnabledInDepthOrder(world))
-        if (!c->orthographic) {
+        if (viewer_.y() == kNoGround || (!perspective && !c->orthographic)) {
             viewer_ = toOsg(c->transform().position());
-            break;
+            perspective = !c->orthographic;
         }
     casters_.clear();
     grounds_.clear();
@@ -249,7 +252,7 @@ void SceneMirror::update(World& world) {
     // changed (a part of the world came or went), every shadow looks again.
     if (grounds_.size() != groundsSeen_) {
         groundsSeen_ = grounds_.size();
-        for (auto& [renderer, entry] : meshes_) entry.groundFrom.y() = -1e30f;
+        for (auto& [renderer, entry] : meshes_) entry.groundFrom.y() = kNoGround;
     }
     for (auto& [entry, casts] : casters_) updateCaster(*entry, casts);
 
@@ -286,7 +289,7 @@ float SceneMirror::groundUnder(const MeshEntry& caster, osg::Vec3 from) {
     // The highest still receiver under the caster's foot: a ray straight down through those
     // whose bounds it passes.
     constexpr float kDepth = 500;
-    float best = -1e30f;
+    float best = kNoGround;
     for (MeshEntry* g : grounds_) {
         if (g == &caster) continue;
         const osg::BoundingSphere& b = g->node->getBound();
@@ -323,7 +326,7 @@ void SceneMirror::updateCaster(MeshEntry& e, bool castsHere) {
             e.groundFrom = from;
         }
         // What lies flat on the ground (the ground itself) casts nothing, nor what has none under it.
-        casts = e.top - e.ground > 0.05f;
+        casts = e.ground > kNoGround && e.top - e.ground > 0.05f;
     }
     if (casts && !e.shadow) {
         e.shadow = new osg::MatrixTransform;

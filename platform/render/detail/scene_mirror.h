@@ -77,7 +77,7 @@ private:
         unsigned long long topChange = ~0ull;
         // The ground under it: the height its shadow is pressed onto, and where it was found.
         float ground = 0;
-        osg::Vec3 groundFrom{0, -1e30f, 0};
+        osg::Vec3 groundFrom{0, -1e30f, 0};  // none yet
         bool rayReady = false;  // its shape has the tree rays down through it use
     };
     struct LightEntry : Tracked {
