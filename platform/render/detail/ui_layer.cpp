@@ -8,6 +8,7 @@
 
 #include "platform/packages/ads/ad_service.h"
 #include "platform/render/detail/assets.h"
+#include "platform/ui/text_extent.h"
 #include "platform/render/window_input.h"
 
 namespace rr::render::detail {
@@ -182,28 +183,6 @@ ScreenText::ScreenText() : text_(new osgText::Text) {
     text_->setEnableDepthWrites(false);
 }
 
-// A text anchored at its top is a block of text (a briefing, a message): its lines break before
-// the edge of the nearest panel (sprite) it lies on, with a small margin. Other texts (captions,
-// labels) keep to one line. 0: no wrapping.
-namespace {
-float wrapInsidePanel(const UiSystem& ui, const Object& o, float x, TextAnchor anchor) {
-    if (anchor != TextAnchor::UpperLeft && anchor != TextAnchor::UpperCenter && anchor != TextAnchor::UpperRight) return 0;
-    for (const Object* p = o.parent(); p; p = p->parent()) {
-        const auto* panel = p->getComponent<Sprite>();
-        if (!panel) continue;
-        Rect local = panel->drawnLocalRect();
-        Vec2 a = ui.worldToScreen(p->transform().transformPoint({local.x, local.y, 0}));
-        Vec2 b = ui.worldToScreen(p->transform().transformPoint({local.x + local.width, local.y + local.height, 0}));
-        float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-        float margin = (right - left) * 0.04f;
-        float room = anchor == TextAnchor::UpperLeft    ? right - margin - x
-                     : anchor == TextAnchor::UpperRight ? x - left - margin
-                                                        : 2 * (std::min(x - left, right - x) - margin);
-        return std::max(room, 1.f);
-    }
-    return 0;
-}
-}  // namespace
 
 void ScreenText::set(unsigned long long changes, const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor,
                      float wrap) {
@@ -445,7 +424,7 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize * std::fabs(o.transform().lossyScale().y) *
                        ui.spritePixelsPerUnit();
         text().set(mesh->textChanges(), mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor,
-                   wrapInsidePanel(ui, o, r.x, mesh->anchor));
+                   textWrapWidth(ui, o, r.x, mesh->anchor));
     } else if (auto* label = dynamic_cast<const UiText*>(el)) {
         Vec2 f = anchorFraction(label->alignment);
         text().set(label->textChanges(), label->text(), {r.x + r.width * f.x, r.y + r.height * f.y},
