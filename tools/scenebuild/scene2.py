@@ -227,11 +227,6 @@ def build():
                              lookAtOffset=(0, 1.5, 0))
     vehicle_camera.component("AudioListener").component("CamsHandler")
     camera(scene, "M_Camera", (0, 2, -6), (10, 0, 0), depth=0, enabled=False)
-    # The picture-in-picture views of the truck see only what is near it.
-    tanker_camera = camera(scene, "TankerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
-                           viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
-    trailer_camera = camera(scene, "TrailerCamera", (0, 30, -40), (30, 0, 0), active=False, depth=2,
-                            viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
     cut_scene_spots = [(390, 6, 20), (-700, 6, 10), (120, 20, 300), (90, 8, 90), (-40, 10, 200),
                        (-290, 8, 410), (780, 90, 800)]
     for n, spot in enumerate(cut_scene_spots, 1):
@@ -257,6 +252,16 @@ def build():
                      mass=2500, engine=5000, brake=12500, top_speed=20, reverse_speed=12, steer=40,
                      model="forklift/body"),
     ]
+
+    # The picture-in-picture views of the trucks ride behind and above them (a view left standing
+    # at the map's middle showed grass) and see only what is near.
+    by_name = {car.name: car for car in cars}
+    pip_views = {}
+    for name, truck in (("TankerCamera", "Model_Truck"), ("TrailerCamera", "Trailer Truck")):
+        view = by_name[truck].child(name, position=(0, 12, -18), rotation=(25, 0, 0), active=False)
+        view.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
+        pip_views[name] = view
+    tanker_camera, trailer_camera = pip_views["TankerCamera"], pip_views["TrailerCamera"]
 
     props = scene.object("Props")
     things = [
