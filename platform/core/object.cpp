@@ -26,18 +26,17 @@ const Transform::WorldPose& Transform::worldPose() const {
         world_.position = up.position + up.rotation * scale(up.scale, localPosition_);
         world_.rotation = (up.rotation * localRotation_).normalized();
         world_.scale = scale(up.scale, localScale_);
+        world_.changes = up.changes + changes_;
     } else {
-        world_ = {localPosition_, localRotation_, localScale_};
+        world_ = {localPosition_, localRotation_, localScale_, changes_};
     }
     worldStale_ = false;
     return world_;
 }
 
-unsigned long long Transform::changeCount() const {
-    unsigned long long sum = 0;
-    for (const Object* o = owner_; o; o = o->parent()) sum += o->transform().changes_;
-    return sum;
-}
+// Every change here or above marks this pose stale, so the sum kept with the pose is current
+// whenever the pose is (the physics and the mirrors ask for it on every record every frame).
+unsigned long long Transform::changeCount() const { return worldPose().changes; }
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;

@@ -69,6 +69,7 @@ private:
         Vec3 position;
         Quat rotation;
         Vec3 scale{1, 1, 1};
+        unsigned long long changes = 0;  // of this transform and every ancestor's
     };
     void touched();
     // A stale pose means every pose below it is stale too, so marking stops where one already is.

@@ -221,9 +221,9 @@ void Rope::build() {
         info.m_angularDamping = 0.5f;
         auto b = std::make_unique<btRigidBody>(info);
         b->setActivationState(DISABLE_DEACTIVATION);
-        b->setCcdMotionThreshold(radius);
-        b->setCcdSweptSphereRadius(radius * 0.8f);
-        // Links meet nothing: the end and the load do the touching.
+        // Links meet nothing: the end and the load do the touching. So no swept test either: with
+        // nothing to meet it would find nothing, and a sweep for every link every step was a
+        // quarter of a crane mission's frame.
         c.dyn->addRigidBody(b.get(), btBroadphaseProxy::DefaultFilter, 0);
         c.bodies.push_back(std::move(b));
     }
