@@ -165,18 +165,25 @@ std::vector<int> moveup::enemyCars(int level) {
     }
 }
 
+namespace {
+// The gate's one movement, to a height, calling `then` on the arena's object when it arrives.
+void moveGate(World& world, Object& gate, float y, const char* then, Object& owner) {
+    TweenParams params;
+    params.y = y;
+    params.time = moveup::kGateTime;
+    params.onComplete = then;
+    params.onCompleteTarget = &owner;
+    world.tweens().moveTo(gate, params);
+}
+}  // namespace
+
 void moveup::start() {
     Object* gate = win.get();
     if (!gate) {
         log::debug("arena: no gate to open");
         return;
     }
-    TweenParams params;
-    params.y = kOpenHeight;
-    params.time = kGateTime;
-    params.onComplete = "stop2";
-    params.onCompleteTarget = &object();
-    world().tweens().moveTo(*gate, params);
+    moveGate(world(), *gate, kOpenHeight, "stop2", object());
 }
 
 void moveup::stop2() {
@@ -200,12 +207,7 @@ void moveup::Down() {
     Object* gate = win.get();
     if (!gate) return;
     events::emit("gate opened", gate->name());
-    TweenParams params;
-    params.y = kBackHeight;
-    params.time = kGateTime;
-    params.onComplete = "stop3";
-    params.onCompleteTarget = &object();
-    world().tweens().moveTo(*gate, params);
+    moveGate(world(), *gate, kBackHeight, "stop3", object());
 }
 
 void moveup::stop3() {
