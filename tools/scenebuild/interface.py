@@ -128,9 +128,10 @@ def fill_gauge(canvas, name, fill_name, caption, colour):
     return gauge, fill
 
 
-def health_bar(parent, name, position, size, back_colour, fill_colour):
+def health_bar(parent, name, position, size, back_colour, fill_colour, caption=None):
     """A bar of health on a canvas: a dark back `name`Back and its fill `name` (an image whose fill
-    amount the behaviour lowers), full at the start. Returns the fill."""
+    amount the behaviour lowers), full at the start, with whose bar it is written over it when a
+    caption is given. Returns the fill."""
     back = parent.child(f"{name}Back", layer=UI_LAYER)
     rect(back, position=position, size=size)
     back.component("UiImage", spriteName="white", color=back_colour, raycastTarget=False)
@@ -138,4 +139,9 @@ def health_bar(parent, name, position, size, back_colour, fill_colour):
     rect(fill, stretch=True)
     fill.component("UiImage", spriteName="white", color=fill_colour, fillMethod="Horizontal", fillAmount=1,
                    raycastTarget=False)
+    if caption:
+        label = back.child("Caption", layer=UI_LAYER)
+        rect(label, stretch=True)
+        label.component("UiText", text=caption, fontSize=int(size[1] * 0.8), alignment="MiddleCenter", color=WHITE,
+                        raycastTarget=False)
     return fill

@@ -88,7 +88,8 @@ def _enemy_bars(group):
     canvas.component("Canvas", sortOrder=1).component("FitToScreenWidth")
     holder = canvas.child("Arena Bars", layer=UI_LAYER)
     rect(holder, anchor=(0, 0.5), position=(190, 40), size=(320, 52))
-    return [health_bar(holder, f"Enemy{k + 1}Bar", (0, y), (300, 20), BAR_BACK, BAR_FILL) for k, y in enumerate((13, -13))]
+    return [health_bar(holder, f"Enemy{k + 1}Bar", (0, y), (300, 20), BAR_BACK, BAR_FILL,
+                       caption=f"ARENA CAR {k + 1}") for k, y in enumerate((13, -13))]
 
 
 def place_arena(world):

@@ -19,7 +19,7 @@ ring at each checkpoint moves the `arrrows` pointer on to the next stop.
 See content/missions/README.md for what the player does in each.
 """
 
-from interface import RED, UI_LAYER, button, fill_gauge, sprite
+from interface import RED, UI_LAYER, button, fill_gauge, sprite, text
 from places import place as named
 from scenebuild import rgb
 
@@ -181,6 +181,7 @@ def place(world):
     health_frame = sprite(set2, "HealthBar", (0, -4.6), (2.6, 0.36), rgb(0.1, 0.1, 0.1), HUD_DEPTH_BUTTON)
     health_fill = sprite(health_frame, "HealthFill", (0, 0), (2.5, 0.26), rgb(0.25, 0.8, 0.3), HUD_DEPTH_BUTTON + 1,
                          sprite_name="white")
+    text(health_frame, "Caption", (0, 0), "TRUCK", HUD_DEPTH_BUTTON + 2, font_size=16)
 
     # The fuel gauge of mission 4, on a canvas of its own (the driving canvas is hidden at stops).
     fuel_canvas = world.scene.object("FuelCanvas", layer=UI_LAYER)
