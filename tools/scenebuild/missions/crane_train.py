@@ -96,6 +96,35 @@ def _tank_load(parent, name, position, size, **options):
     return o
 
 
+def _wheels(parent, axles, half_track=1.05, radius=0.5):
+    """The shared wheel model at each axle's z (a parked vehicle's: they stand, they do not turn)."""
+    for n, z in enumerate(axles):
+        for side, x in (("L", -half_track), ("R", half_track)):
+            parent.child(f"Wheel{n + 1}{side}", position=(x, radius, z), scale=(radius / 0.5,) * 3).component(
+                "MeshRenderer", meshName="wheel")
+
+
+def _tractor(parent, at_z):
+    """The tanker truck's tractor model on its wheels, its middle at `at_z` along the rig."""
+    tractor = parent.child("Tractor", position=(0, 0, at_z))
+    tractor.component("MeshRenderer", meshName="truck/tractor")
+    _wheels(tractor, (3.3, -2.6, -3.7))
+    return tractor
+
+
+def _trailer_rig(parent, name, position, heading, deck_height):
+    """A parked trailer truck, its flatbed's middle at `position` and the tractor ahead (+z): it
+    collides as its deck (10 m, `deck_height` high, where the drop place lies) and its cab."""
+    rig = parent.child(name, position=position, rotation=(0, heading, 0))
+    _part(rig, "Deck", (0, deck_height / 2, 0), (3, deck_height, 10), STEEL, drawn=False)
+    trailer = rig.child("Trailer", position=(0, 0, 6))   # the model's origin: under its kingpin
+    trailer.component("MeshRenderer", meshName="truck/trailer")
+    _wheels(trailer, (-9.6, -10.9))
+    _tractor(rig, 7.4)
+    _part(rig, "Cab", (0, 1.6, 10.7), (2.6, 3.2, 2.5), STEEL, drawn=False)
+    return rig
+
+
 def _on_circle(centre, degrees, radius=CRANE_REACH):
     """A point at `radius` from the crane's mast, `degrees` turned from +z towards +x."""
     a = math.radians(degrees)
@@ -399,14 +428,12 @@ def _crane(world):
     bay = where("Crane Trailer Bay").position
     bay_angle = math.degrees(math.atan2(bay[0] - depot[0], bay[2] - depot[2]))
     tx, tz = _on_circle(depot, bay_angle)
-    trailer = level3.child("Crane Trailer", position=(tx, ground, tz), rotation=(0, bay_angle, 0))
-    _part(trailer, "Deck", (0, 0.65, 0), (3, 1.3, 10), rgb(0.55, 0.35, 0.2))
-    _part(trailer, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.80, 0.25, 0.20))
+    trailer = _trailer_rig(level3, "Crane Trailer", (tx, ground, tz), bay_angle, 1.3)
     marker = trailer.child("Trailer Drop Marker", active=False)
     _prop(marker, "Ring", (0, 4, 0), (3, 0.1, 3), rgb(0.2, 0.9, 0.3, 0.5))
     drop = _part(marker, "Trailer Drop", (0, 1.35, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     drop.tag = "Drop"
-    placed = _tank_load(trailer, "Placed Tanker", (0, 2.5, 0), (2.4, 2.4, 7), collider=False, active=False)
+    placed = _tank_load(trailer, "Placed Tanker", (0, 2.7, 0), (2.4, 2.4, 7), collider=False, active=False)
     arrow = _prop(level3, "Load Arrow", (lx, ground + 8, lz), (0.8, 2, 0.8), GREEN)
     _crane_camera(level3, "Crane Camera", depot)
     pbj = [waiting, hanging, marker, placed, arrow]
@@ -423,10 +450,11 @@ def _crane(world):
     load1 = on_terrace("Terrace Tanker 1", -40, (7, 2.4, 2.4))
     load1.tag = "Enter"
     x1, z1 = _on_circle(terrace_crane, 20)
-    truck1 = level7.child("Terrace Truck 1", position=(x1, top, z1), rotation=(0, 20, 0))
+    truck1 = _trailer_rig(level7, "Terrace Truck 1", (x1, top, z1), 20, 1.5)
     # The drive goes past the loaded first truck and the crane's foot: a driver steers round them.
-    _part(truck1, "Deck", (0, 0.75, 0), (3, 1.5, 10), rgb(0.3, 0.3, 0.35)).component("NavObstacle")
-    _part(truck1, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.2, 0.5, 0.8)).component("NavObstacle")
+    for c in truck1.children:
+        if c.name in ("Deck", "Cab"):
+            c.component("NavObstacle")
     foot = level7.child("Crane Foot Plinth", position=(terrace_crane[0], top + 0.15, terrace_crane[2]),
                         scale=(7, 0.3, 7))
     foot.component("MeshRenderer", primitive="box", color=STEEL).component("BoxCollider").component("NavObstacle")
@@ -439,16 +467,21 @@ def _crane(world):
     load2 = _tank_load(stand2, "Terrace Tanker 2", (x2, top + 1.2, z2), (7, 2.4, 2.4))
     load2.tag = "Enter1"
     bay = where("Terrace Truck Bay").position
+    # The second tanker truck waits without its tank where the loaded one comes on at the last
+    # drop, drawn as that one is (its boxes are the ones the lift was tuned with).
     parked = level7.child("Parked Truck 2", position=bay)
-    _part(parked, "Deck", (0, 0.75, 0), (3, 1.5, 10), rgb(0.3, 0.3, 0.35))
-    _part(parked, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.9, 0.9, 0.92))
+    _part(parked, "Deck", (0, 0.75, 0), (3, 1.5, 10), STEEL, drawn=False)
+    _part(parked, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), STEEL, drawn=False)
+    _tractor(parked, 0)
     drop_marker2 = level7.child("Truck 2 Drop Marker", position=bay, active=False)
     pad2 = _part(drop_marker2, "Truck 2 Drop", (0, 1.55, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     pad2.tag = "Drop1"
     import scene2  # the road-vehicle builder of the mission world
     truck2 = scene2.road_vehicle(level7, "Loaded Truck", bay, 0, (2.6, 3.2, 9), rgb(0.9, 0.9, 0.92),
-                                 mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18)
-    placed2 = _tank_load(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), collider=False)
+                                 mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18,
+                                 model="truck/tractor")
+    # Its tank where the tanker truck's stands on its tractor (0, 1.15, -1.3).
+    placed2 = _tank_load(truck2, "Truck 2 Tanker", (0, 2.35, -1.3), (2.4, 2.4, 7), collider=False)
     signs = _prop(level7, "Drive Stage Sign", (bay[0] - 8, top + 3, bay[2]), (2, 1, 0.2), GREEN, active=False)
     fuel_stop, point7, pointer, return_stop = _drive_stage(world, level7, truck2)
     cam7 = _crane_camera(level7, "Crane Camera 7", terrace_crane)
