@@ -154,8 +154,9 @@ def place(world):
     enemy_bars, bars = _health_bars(world)
 
     cannon_at = named("Cannon").position
-    camera = s.camera(world.scene, "CannonCamera", (cannon_at[0] + 16, cannon_at[1] + 9, cannon_at[2]),
-                      (8, 270, 0), active=False, tag="MainCamera", depth=0, fieldOfView=60)
+    # Behind the gun, looking east over it into the basin where the ships lie.
+    camera = s.camera(world.scene, "CannonCamera", (cannon_at[0] - 16, cannon_at[1] + 9, cannon_at[2]),
+                      (8, 90, 0), active=False, tag="MainCamera", depth=0, fieldOfView=60)
     camera.component("AudioListener")
 
     quay = named("Port Quay").position
