@@ -20,16 +20,16 @@ namespace rr::app {
 
 namespace {
 
-constexpr float kVehicle = 1.5f, kTrain = 3.5f, kCrane = 17.f;  // the crane: its cab, where the jib turns
+constexpr float kVehicle = 1.5f, kTrain = 3.5f, kCrane = 38.5f;  // the crane: its cab, where the jib turns
 
 const std::array<MissionMachine, kMissionCount> kMachines = {{
     {"Locomotive", kTrain, 22},           // 1: couple the wagons, to the filling station
     {"Locomotive", kTrain, 22},           // 2: to the city
-    {"Tower Crane", kCrane, 48},          // 3: the depot crane
+    {"Tower Crane", kCrane, 70},          // 3: the depot crane
     {"Model_Truck", kVehicle, 20},        // 4: the tanker truck at the dry port
     {"Forklift", kVehicle, 14},           // 5: the barrel yard
     {"Model_Truck", kVehicle, 20},        // 6: the highway
-    {"Tower Crane", kCrane, 48},          // 7: the terrace crane
+    {"Tower Crane", kCrane, 70},          // 7: the terrace crane
     {"Model_Truck", kVehicle, 20},        // 8: the terrace road
     {"Locomotive", kTrain, 22},           // 9: the train again
     {"Model_Truck", kVehicle, 20},        // 10: the highway

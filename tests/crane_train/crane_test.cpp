@@ -161,17 +161,18 @@ TEST_P(RopeHolds, AtAnyLengthAndStepTheRopeHangsAtItsLengthAndHolds) {
     const RopeCase c = GetParam();
     step = c.step;
     world().clock().setFixedDeltaTime(step);
-    pivotHeight = 40;  // the longest rope still hangs clear of the ground
-    build(c.links, 2, 26);
+    pivotHeight = 55;  // the longest rope still hangs clear of the ground
+    build(c.links, 2, 48);  // the mission world's crane: 2 m to 50 m, paid out at 4 m/s
+    coil->extensionSpeed = 4;
     runHeld(3);
     EXPECT_NEAR(hanging(), 2, 0.1f) << "shortest";
     EXPECT_NEAR(ropeBottom().x, ropeTop().x, 0.2f) << "straight down";
     controls->RopeRightDown();
-    runHeld(11);
+    runHeld(13);
     controls->RopeRightUp();
     runHeld(4);
-    EXPECT_FLOAT_EQ(rope->extension(), 26);
-    EXPECT_NEAR(hanging(), 28, 0.5f) << "longest";
+    EXPECT_FLOAT_EQ(rope->extension(), 48);
+    EXPECT_NEAR(hanging(), 50, 0.8f) << "longest";
 
     rr::Object* load = make("Load");
     load->transform().setPosition(hook->transform().position() - Vec3{0, 2, 0});
@@ -199,8 +200,8 @@ TEST_P(RopeHolds, AtAnyLengthAndStepTheRopeHangsAtItsLengthAndHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinksAndSteps, RopeHolds,
-                         ::testing::Values(RopeCase{20, 0.03f}, RopeCase{20, 0.02f}, RopeCase{40, 0.03f},
-                                           RopeCase{40, 0.0166667f}));
+                         ::testing::Values(RopeCase{20, 0.03f}, RopeCase{30, 0.02f}, RopeCase{30, 0.0166667f},
+                                           RopeCase{40, 0.03f}, RopeCase{40, 0.0166667f}));
 
 // Paid out at full speed onto the ground the hook stops on it, and the rope goes slack.
 TEST_F(CraneTest, TheHookComesToRestOnTheGroundInsteadOfPassingThroughIt) {

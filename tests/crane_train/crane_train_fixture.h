@@ -55,4 +55,17 @@ protected:
     }
 };
 
+// The real mission world with a mission started: scene 2 loaded for `level`, the briefing closed
+// with its OK button, two seconds played on.
+class MissionWorldFixture : public rrtest::EngineFixture {
+protected:
+    void startMission(int level) {
+        gm().i_CurrentLevel = level;
+        ASSERT_TRUE(engine->scenes().loadNow(2));
+        for (int k = 0; k < 10; ++k) world().frame(0.05f);
+        world().input().tap("OkBtn");
+        for (int k = 0; k < 40; ++k) world().frame(0.05f);
+    }
+};
+
 }  // namespace crane_train_test

@@ -3,8 +3,8 @@
 // (and in its own mission it is on, its controls shown, once the briefing is closed).
 #include <gtest/gtest.h>
 
+#include "crane_train_fixture.h"
 #include "platform/scene/scene_lint.h"
-#include "tests/support/engine_fixture.h"
 
 namespace crane_train_test {
 namespace {
@@ -16,16 +16,12 @@ struct GroupCase {
     bool on = false;       // the mission's own machine, for contrast: on, its controls shown
 };
 
-class SharedGroups : public rrtest::EngineFixture, public ::testing::WithParamInterface<GroupCase> {};
+class SharedGroups : public MissionWorldFixture, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(SharedGroups, TheMachineOfTheOtherMissionStaysOffWithItsControlsHidden) {
     const GroupCase c = GetParam();
-    gm().i_CurrentLevel = c.level;
-    ASSERT_TRUE(engine->scenes().loadNow(2));
+    ASSERT_NO_FATAL_FAILURE(startMission(c.level));
     rr::World& world = this->world();
-    for (int k = 0; k < 10; ++k) world.frame(0.05f);
-    world.input().tap("OkBtn");
-    for (int k = 0; k < 40; ++k) world.frame(0.05f);
     rr::Object* machine = rr::lintFind(world, c.machine);
     rr::Object* set = rr::lintFind(world, c.controls);
     ASSERT_TRUE(machine && set);

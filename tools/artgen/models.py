@@ -286,12 +286,16 @@ def dumper_jack(m):
     m.cylinder((0, 0.3, 0), 0.12, 0.6, STEEL).cylinder((0, 0.75, 0), 0.07, 0.5, (0.85, 0.86, 0.88))
 
 
-# The tower crane is modelled in the frame its missions turn it in (tools/scenebuild/missions/
-# crane_train.py): the foot's underside at the origin, the slewing pivot 18 m up on the mast's top,
-# the trolley 19.45 m out along the jib and 0.6 m under its pivot line.
-CRANE_MAST = 17.0      # the mast, on the base's 1 m
-CRANE_JIB = 24.0       # the jib's reach along +z from the pivot
-CRANE_BACK = 9.0       # the counter-jib along -z
+# The tower crane stands 49 m high: its 1 m foot, a 39 m mast and the 9 m tower head over the
+# slewing pivot (40 m up). Each part that moves is a model of its own with its pivot at its origin:
+# the jib slews about y at the mast's top, the trolley runs along the jib, the hook hangs on the
+# rope. The missions put the trolley 19.45 m out (tools/scenebuild/missions/crane_train.py).
+CRANE_MAST = 39.0      # the mast, on the base's 1 m
+CRANE_MAST_WIDTH = 1.8
+CRANE_JIB = 30.0       # the jib's reach along +z from the pivot
+CRANE_BACK = 10.0      # the counter-jib along -z
+CRANE_HEAD = 9.0       # the tower head over the pivot
+CRANE_TIE = 20.0       # where the jib's tie meets its top chord
 
 
 def crane_base(m):
@@ -301,26 +305,31 @@ def crane_base(m):
     for x in (-1.9, 1.9):
         for z in (-1.9, 1.9):
             m.box((x, 1.35, z), (0.9, 0.7, 0.9), GREY)   # ballast blocks
-    for x in (-0.6, 0.6):
-        for z in (-0.6, 0.6):
+    for x in (-0.7, 0.7):
+        for z in (-0.7, 0.7):
             m.box((x, 1.2, z), (0.4, 0.4, 0.4), DARK)    # the mast's anchors
 
 
 def crane_mast(m):
-    """The mast: a 1.5 m lattice tower 17 m high; origin at its foot (on the base's top), the
+    """The mast: a 1.8 m lattice tower 39 m high; origin at its foot (on the base's top), the
     slewing ring on its top."""
-    h, w = CRANE_MAST, 1.5
+    h, w = CRANE_MAST, CRANE_MAST_WIDTH
     for x in (-w / 2, w / 2):
         for z in (-w / 2, w / 2):
-            m.box((x, h / 2, z), (0.16, h, 0.16), YELLOW)
-    for k in range(int(h // 1.5)):
-        y = k * 1.5 + 0.75
-        m.box((0, y, -w / 2), (w, 0.08, 0.08), YELLOW).box((0, y, w / 2), (w, 0.08, 0.08), YELLOW)
-        m.box((-w / 2, y, 0), (0.08, 0.08, w), YELLOW).box((w / 2, y, 0), (0.08, 0.08, w), YELLOW)
+            m.box((x, h / 2, z), (0.18, h, 0.18), YELLOW)
+    bay = h / int(h // 1.8)   # the lattice's bays, each about as high as the mast is wide
+    for k in range(int(h // 1.8)):
+        y = k * bay
+        m.box((0, y + 0.04, -w / 2), (w, 0.08, 0.08), YELLOW).box((0, y + 0.04, w / 2), (w, 0.08, 0.08), YELLOW)
+        m.box((-w / 2, y + 0.04, 0), (0.08, 0.08, w), YELLOW).box((w / 2, y + 0.04, 0), (0.08, 0.08, w), YELLOW)
         # a diagonal on each face, alternating, as a lattice is braced
-        _brace(m, (-w / 2, y, -w / 2), (w / 2, y + 1.5, -w / 2) if k % 2 else (-w / 2, y + 1.5, -w / 2))
-        _brace(m, (w / 2, y, w / 2), (-w / 2, y + 1.5, w / 2) if k % 2 else (w / 2, y + 1.5, w / 2))
+        for a, b in (((-w / 2, -w / 2), (w / 2, -w / 2)), ((w / 2, w / 2), (-w / 2, w / 2)),
+                     ((-w / 2, w / 2), (-w / 2, -w / 2)), ((w / 2, -w / 2), (w / 2, w / 2))):
+            lo, hi = (a, b) if k % 2 else (b, a)
+            _brace(m, (lo[0], y, lo[1]), (hi[0], y + bay, hi[1]))
     m.box((0, h - 0.2, 0), (w + 0.3, 0.4, w + 0.3), YELLOW)     # the top frame
+    for y in (h * 0.25, h * 0.5, h * 0.75):                       # rest platforms on the ladder's way up
+        m.box((0, y, 0), (w + 0.6, 0.08, w + 0.6), GREY)
 
 
 def _brace(m, a, b, thick=0.07, colour=YELLOW):
@@ -345,11 +354,11 @@ def _brace(m, a, b, thick=0.07, colour=YELLOW):
 
 
 def crane_jib(m):
-    """The slewing part: jib (24 m along +z), counter-jib (9 m along -z), tower head, the
+    """The slewing part: jib (30 m along +z), counter-jib (10 m along -z), the 9 m tower head, the
     operator's cab and the slewing ring; origin at the slewing pivot on the mast's top, y up. The
     trolley runs under the jib's bottom chords (y 0)."""
-    length, back = CRANE_JIB, CRANE_BACK
-    m.cylinder((0, -0.25, 0), 1.0, 0.5, GREY)                   # the slewing ring
+    length, back, head = CRANE_JIB, CRANE_BACK, CRANE_HEAD
+    m.cylinder((0, -0.25, 0), 1.1, 0.5, GREY)                   # the slewing ring
     for x in (-0.6, 0.6):
         m.box((x, 0.06, (length - 1) / 2), (0.12, 0.12, length + 1), YELLOW)   # bottom chords
     m.box((0, 1.4, (length - 1) / 2), (0.14, 0.14, length + 1), YELLOW)       # the top chord
@@ -364,10 +373,11 @@ def crane_jib(m):
         m.box((x, 0.7, -back / 2), (0.06, 0.06, back), GREY)     # its hand rails
     # the tower head, and its ties out to the jib and back to the counter-jib
     for x in (-0.5, 0.5):
-        _brace(m, (x, 0.2, -0.6), (0, 7.0, 0), 0.2)
-        _brace(m, (x, 0.2, 0.6), (0, 7.0, 0), 0.2)
-    _brace(m, (0, 7.0, 0), (0, 1.45, 15.0), 0.1, STEEL)
-    _brace(m, (0, 7.0, 0), (0, 0.4, -back + 0.5), 0.1, STEEL)
+        _brace(m, (x, 0.2, -0.6), (0, head, 0), 0.2)
+        _brace(m, (x, 0.2, 0.6), (0, head, 0), 0.2)
+    m.box((0, head + 0.3, 0), (0.5, 0.6, 0.5), RED)              # the warning light's housing
+    _brace(m, (0, head, 0), (0, 1.45, CRANE_TIE), 0.1, STEEL)
+    _brace(m, (0, head, 0), (0, 0.4, -back + 0.5), 0.1, STEEL)
     # the operator's cab beside the mast's top
     m.box((1.45, -1.7, 0.6), (1.4, 2.0, 1.8), WHITE)
     m.box((1.45, -1.2, 1.51), (1.2, 0.9, 0.02), GLASS)
@@ -466,7 +476,8 @@ def train_wagon(m):
 
 
 def helicopter_body(m):
-    """The helicopter: origin on the ground under the skids; the rotor hub at (0, 3.2, 0)."""
+    """The helicopter: origin on the ground under the skids; the rotor hub at (0, 3.2, 0), the
+    tail rotor's hub on the fin's right at (0.12, 2.9, -5.4)."""
     m.box((0, 1.6, 0.4), (2.0, 1.8, 4.0), RED)
     m.box((0, 1.9, 2.41), (1.8, 1.0, 0.02), GLASS)
     m.box((0, 2.1, -3.4), (0.4, 0.5, 4.0), RED)                 # tail boom
@@ -480,6 +491,12 @@ def helicopter_rotor(m):
     """The main rotor: two blades of 5 m in the xz plane; origin at the hub."""
     m.box((0, 0, 0), (0.3, 0.06, 10.0), DARK).box((0, 0, 0), (10.0, 0.06, 0.3), DARK)
     m.cylinder((0, 0, 0), 0.3, 0.3, GREY)
+
+
+def helicopter_tail_rotor(m):
+    """The tail rotor: two blades of 0.8 m in the yz plane; origin at the hub; turns about x."""
+    m.box((0.03, 0, 0), (0.04, 1.6, 0.12), DARK).box((0.03, 0, 0), (0.04, 0.12, 1.6), DARK)
+    m.cylinder((0, 0, 0), 0.08, 0.1, GREY, "x")
 
 
 def barrel(m):
@@ -510,6 +527,7 @@ MODELS = {
     "ship/hull": ship_hull, "ship/cabin": ship_cabin, "boat/hull": boat_hull,
     "train/locomotive": train_locomotive, "train/wagon": train_wagon,
     "helicopter/body": helicopter_body, "helicopter/rotor": helicopter_rotor,
+    "helicopter/tail_rotor": helicopter_tail_rotor,
     "barrel": barrel, "crate": crate,
 }
 

@@ -322,8 +322,8 @@ def _crate_stack(mesh, prop, at, drawn):
 
 
 def _helipad(mesh, prop, at, drawn):
-    """A 20 m concrete pad with a white ring and an H, the helicopter parked on it."""
-    _parked_helicopter(mesh, prop, _At(prop, at.base + 0.1), drawn)
+    """A 20 m concrete pad with a white ring and an H. The helicopter parked on it is a scene
+    object of its own (its rotor turns): missions/presentation.py puts it there."""
     if not drawn:
         return
     with mesh.using("concrete"):
@@ -334,36 +334,6 @@ def _helipad(mesh, prop, at, drawn):
         mesh.face([a, b, c, d], WHITE)
     for local, size in (((-2, 0.1, 0), (0.8, 0.03, 7)), ((2, 0.1, 0), (0.8, 0.03, 7)), ((0, 0.1, 0), (4, 0.03, 0.8))):
         _box(mesh, at, local, size, WHITE)
-
-
-def _artgen_models():
-    """tools/artgen's model recipes, which the drawn world shares."""
-    import os
-    import sys
-    folder = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "artgen"))
-    if folder not in sys.path:
-        sys.path.append(folder)
-    import models
-    return models
-
-
-def _parked_helicopter(mesh, prop, at, drawn):
-    """The helicopter of tools/artgen's recipes standing on its skids, its rotor at rest."""
-    if not drawn:
-        _box(mesh, at, (0, 0, 0.4), (2.0, 2.8, 4.0), RED)
-        return
-    models = _artgen_models()
-    for name, offset in (("helicopter/body", (0, 0, 0)), ("helicopter/rotor", (0, 3.2, 0))):
-        part = models.build(name)
-        base = len(mesh.positions)
-        mesh.extend(part)
-        for v in range(base, len(mesh.positions)):
-            mesh.colours[v] = (1.0, 1.0, 1.0)   # the palette materials give the colours
-            x, y, z = mesh.positions[v]
-            mesh.positions[v] = at.p(x + offset[0], y + offset[1], z + offset[2])
-            nx, ny, nz = mesh.normals[v]
-            tx, tz = _turn((nx, nz), at.heading)
-            mesh.normals[v] = (tx, ny, tz)
 
 
 _RECIPES = {

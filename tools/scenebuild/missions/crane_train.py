@@ -12,10 +12,11 @@ The parts these missions rely on, by name (a restyled model keeps them):
   rotation of zero: it runs along x, so its models are turned inside "Train" and "Train2".
 - "Tanker Wagons": "Coupling Point" (tag "Joint") at its -x end.
 - "Tower Crane" (rotation (-90, 0, -90)): "Upright", whose frame is the world's when the crane
-  stands as placed; under it "Slewing Unit" (the jib pivot: its own x axis points up), carrying
-  "Jib", "Counterweight" and "Trolley" (the rope's anchor, at the jib radius CRANE_REACH), and
-  "Hook" (dynamic body, towercollect, "Hook Trigger", "Hanging Tanker"), "Crane Cable"; and
-  "Logic" (Rope and RopeCoil).
+  stands as placed; under it "Base", "Mast" (at its foot), "Slewing Unit" (the jib pivot on the
+  mast's top: its own x axis points up, as the swing turns it about x) carrying "Jib" (turned
+  back to y up) with "Counterweight" and "Trolley" (at the jib radius CRANE_REACH; its child
+  "Sheave" is the rope's anchor), and "Hook" (dynamic body, towercollect, "Hook Trigger",
+  "Hanging Tanker"), "Crane Cable"; and "Logic" (Rope and RopeCoil).
 """
 
 import math
@@ -36,8 +37,16 @@ LOCO_BLUE = rgb(0.20, 0.30, 0.75)
 
 # The trolley's distance from the mast: every load and drop place of 3 and 7 stands on this circle.
 CRANE_REACH = 19.45
-SLEW_HEIGHT = 18.0   # the jib pivot above the crane's foot
-TROLLEY_DROP = 0.6   # the rope's anchor under the jib's pivot line
+# Its models' measures (tools/artgen/models.py): the crane stands 49 m, its jib pivot 40 m up.
+SLEW_HEIGHT = 40.0   # the jib pivot above the crane's foot
+JIB_LENGTH = 30.0
+COUNTER_JIB = 10.0
+TROLLEY_DROP = 0.6   # the rope's sheave under the jib's chords
+# The hook reaches from under the trolley to the ground at the depot, and to the terrace from the
+# crane's plinth in mission 7 (10.1 m above it); paid out at 4 m/s the deepest lift takes 12 s.
+ROPE_SHORTEST = 2.0
+ROPE_EXTENSIBLE = 48.0
+ROPE_SPEED = 4.0
 HANGING_DEPTH = 2.2  # the hanging tanker's centre under the hook
 LOCO_HALF = 6.0      # half the locomotive's length (along x)
 WAGONS_HALF = 13.0
@@ -87,6 +96,35 @@ def _tank_load(parent, name, position, size, **options):
     return o
 
 
+def _wheels(parent, axles, half_track=1.05, radius=0.5):
+    """The shared wheel model at each axle's z (a parked vehicle's: they stand, they do not turn)."""
+    for n, z in enumerate(axles):
+        for side, x in (("L", -half_track), ("R", half_track)):
+            parent.child(f"Wheel{n + 1}{side}", position=(x, radius, z), scale=(radius / 0.5,) * 3).component(
+                "MeshRenderer", meshName="wheel")
+
+
+def _tractor(parent, at_z):
+    """The tanker truck's tractor model on its wheels, its middle at `at_z` along the rig."""
+    tractor = parent.child("Tractor", position=(0, 0, at_z))
+    tractor.component("MeshRenderer", meshName="truck/tractor")
+    _wheels(tractor, (3.3, -2.6, -3.7))
+    return tractor
+
+
+def _trailer_rig(parent, name, position, heading, deck_height):
+    """A parked trailer truck, its flatbed's middle at `position` and the tractor ahead (+z): it
+    collides as its deck (10 m, `deck_height` high, where the drop place lies) and its cab."""
+    rig = parent.child(name, position=position, rotation=(0, heading, 0))
+    _part(rig, "Deck", (0, deck_height / 2, 0), (3, deck_height, 10), STEEL, drawn=False)
+    trailer = rig.child("Trailer", position=(0, 0, 6))   # the model's origin: under its kingpin
+    trailer.component("MeshRenderer", meshName="truck/trailer")
+    _wheels(trailer, (-9.6, -10.9))
+    _tractor(rig, 7.4)
+    _part(rig, "Cab", (0, 1.6, 10.7), (2.6, 3.2, 2.5), STEEL, drawn=False)
+    return rig
+
+
 def _on_circle(centre, degrees, radius=CRANE_REACH):
     """A point at `radius` from the crane's mast, `degrees` turned from +z towards +x."""
     a = math.radians(degrees)
@@ -132,27 +170,29 @@ def tanker_wagons(parent):
 
 def tower_crane(parent):
     """The tower crane of missions 3 and 7 at the depot (mission 7's set-up moves it to the
-    terrace), turned upright by (-90, 0, -90) as the set-up places it."""
+    terrace), turned upright by (-90, 0, -90) as the set-up places it. Each part is drawn by its
+    model and collides as a box; the parts that move are children at their pivots."""
     crane = parent.child("Tower Crane", position=where("Depot Crane").position, rotation=(-90, 0, -90),
                          active=False)
     crane.component("Rigidbody", mass=8000, isKinematic=True)
-    # The parts collide as boxes and are drawn by the crane's models, which are modelled in the
-    # upright frame (y up, the jib along +z): under the slewing unit, whose x axis points up, a
-    # "Jib Frame" turned back by (0, 0, -90) carries them, so the swing slews them about y.
+    # Its frame is the world's when the crane stands as placed: y up, the jib along +z at rest.
     upright = crane.child("Upright", rotation=(0, 90, 90))
-    _part(upright, "Base", (0, 0.5, 0), (5, 1, 5), STEEL, drawn=False)
-    _part(upright, "Mast", (0, 9.5, 0), (1.5, 17, 1.5), YELLOW, drawn=False)
-    _drawn(upright, "Base Model", (0, 0, 0), "crane/base", STEEL)
-    _drawn(upright, "Mast Model", (0, 1, 0), "crane/mast", YELLOW)
-    # The jib pivot: its own x axis points up, so the swing turns it about x; the jib runs along z.
+    _drawn(upright, "Base", (0, 0, 0), "crane/base", STEEL).component("BoxCollider", center=(0, 0.5, 0),
+                                                                          size=(5, 1, 5))
+    mast_height = SLEW_HEIGHT - 1
+    _drawn(upright, "Mast", (0, 1, 0), "crane/mast", YELLOW).component(
+        "BoxCollider", center=(0, mast_height / 2, 0), size=(1.8, mast_height, 1.8))
+    # The jib pivot: the swing turns it about its own x axis, so that axis points up; the jib
+    # under it is turned back to y up and slews about y.
     slewing = upright.child("Slewing Unit", position=(0, SLEW_HEIGHT, 0), rotation=(0, 0, 90))
-    _part(slewing, "Jib", (0.5, 0, 9), (1, 1.2, 26), YELLOW, drawn=False)
-    _part(slewing, "Counterweight", (0.2, 0, -5), (2, 2, 2.5), STEEL, drawn=False)
-    jib = _drawn(slewing, "Jib Frame", (0, 0, 0), "crane/jib", YELLOW, rotation=(0, 0, -90))
-    _drawn(jib, "Counterweight Model", (0, 1.2, -5), "crane/counterweight", STEEL)
-    # The rope's anchor under the jib; its model runs on the chords, 0.6 m above the anchor.
-    trolley = slewing.child("Trolley", position=(-TROLLEY_DROP, 0, CRANE_REACH))
-    _drawn(trolley, "Trolley Model", (TROLLEY_DROP, 0, 0), "crane/trolley", DARK, rotation=(0, 0, -90))
+    jib = _drawn(slewing, "Jib", (0, 0, 0), "crane/jib", YELLOW, rotation=(0, 0, -90))
+    jib.component("BoxCollider", center=(0, 0.7, JIB_LENGTH / 2 - 0.5), size=(1.3, 1.5, JIB_LENGTH + 1))
+    _drawn(jib, "Counterweight", (0, 1.2, -COUNTER_JIB + 2), "crane/counterweight", STEEL).component(
+        "BoxCollider", center=(0, -1, 0), size=(2.4, 2, 1.4))
+    # The trolley on the jib's chords at the reach every load stands at; the rope hangs from its
+    # sheave below it.
+    trolley = _drawn(jib, "Trolley", (0, 0, CRANE_REACH), "crane/trolley", DARK)
+    trolley.child("Sheave", position=(0, -TROLLEY_DROP, 0))
     hook = upright.child("Hook", position=(0, SLEW_HEIGHT - TROLLEY_DROP - 3, CRANE_REACH))
     hook.component("Rigidbody", mass=400, drag=0.6, angularDrag=4, centerOfMass=(0, 0, 0))
     _drawn(hook, "Hook Block", (0, 0.5, 0), "crane/hook", DARK)   # its top where the rope meets it
@@ -345,46 +385,57 @@ def _drive_stage(world, level7, truck):
     return fuel_stop, point7, pointer, return_stop
 
 
+def _crane_camera(group, name, foot):
+    """The crane's view from the south, far enough out to hold the whole crane, its jib 40 m up, and
+    the hook and its load down at the ground: every load and drop place of 3 and 7 lies north of
+    the mast."""
+    x, y, z = foot
+    ex, ez = _on_circle(foot, 200, 72)
+    eye = (round(ex, 3), y + 32, round(ez, 3))
+    target = (x + 2, y + 21, z + 8)
+    dx, dy, dz = (t - e for t, e in zip(target, eye))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    yaw = math.degrees(math.atan2(dx, dz))
+    cam = group.child(name, position=eye, rotation=(round(pitch, 3), round(yaw, 3), 0))
+    cam.component("Camera", depth=1, fieldOfView=60, farClip=2000)
+    return cam
+
+
 def _crane(world):
     crane = world.cars[4]
     upright = crane.children[0]
     slewing = next(c for c in upright.children if c.name == "Slewing Unit")
-    trolley = next(c for c in slewing.children if c.name == "Trolley")
+    jib = next(c for c in slewing.children if c.name == "Jib")
+    trolley = next(c for c in jib.children if c.name == "Trolley")
+    sheave = trolley.children[0]
     hook = next(c for c in upright.children if c.name == "Hook")
     hanging = next(c for c in hook.children if c.name == "Hanging Tanker")
     cable = next(c for c in upright.children if c.name == "Crane Cable")
     logic = crane.child("Logic")
-    logic.component("Rope", anchor=trolley, end=hook, endOffset=(0, 0.5, 0), links=20, length=2,
-                    extensibleLength=26, linkMass=4, linkRadius=0.06, linkDamping=0.2, cable=cable)
-    logic.component("RopeCoil", rope=logic, extensionSpeed=2.5)
+    logic.component("Rope", anchor=sheave, end=hook, endOffset=(0, 0.5, 0), links=30, length=ROPE_SHORTEST,
+                    extensibleLength=ROPE_EXTENSIBLE, linkMass=4, linkRadius=0.06, linkDamping=0.2, cable=cable)
+    logic.component("RopeCoil", rope=logic, extensionSpeed=ROPE_SPEED)
     crane.component("towercontrols", obj=[slewing])
     _crane_controls(world, crane)
 
     # Mission 3: the tanker waits on the depot yard; the trailer stands in its bay on the circle.
     depot = where("Depot Crane").position
     level3 = world.levels[3]
-    ground = depot[1]
-    # The depot yard: the crane's foot, the waiting tanker and the trailer bay at its height.
-    yard = world.ground.child("Crane Yard", position=(depot[0] + 2, (ground - 1) / 2, depot[2] + 2),
-                              scale=(50, ground + 1, 50))
-    yard.component("MeshRenderer", primitive="box", color=rgb(0.42, 0.42, 0.44)).component("BoxCollider")
+    ground = depot[1]   # the plain, level round the crane's pad out past the load and the trailer
     lx, lz = _on_circle(depot, -30)
     waiting = _tank_load(level3, "Waiting Tanker", (lx, ground + 1.2, lz), (7, 2.4, 2.4))
     waiting.tag = "Enter"
     bay = where("Crane Trailer Bay").position
     bay_angle = math.degrees(math.atan2(bay[0] - depot[0], bay[2] - depot[2]))
     tx, tz = _on_circle(depot, bay_angle)
-    trailer = level3.child("Crane Trailer", position=(tx, ground, tz), rotation=(0, bay_angle, 0))
-    _part(trailer, "Deck", (0, 0.65, 0), (3, 1.3, 10), rgb(0.55, 0.35, 0.2))
-    _part(trailer, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.80, 0.25, 0.20))
+    trailer = _trailer_rig(level3, "Crane Trailer", (tx, ground, tz), bay_angle, 1.3)
     marker = trailer.child("Trailer Drop Marker", active=False)
     _prop(marker, "Ring", (0, 4, 0), (3, 0.1, 3), rgb(0.2, 0.9, 0.3, 0.5))
     drop = _part(marker, "Trailer Drop", (0, 1.35, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     drop.tag = "Drop"
-    placed = _tank_load(trailer, "Placed Tanker", (0, 2.5, 0), (2.4, 2.4, 7), collider=False, active=False)
+    placed = _tank_load(trailer, "Placed Tanker", (0, 2.7, 0), (2.4, 2.4, 7), collider=False, active=False)
     arrow = _prop(level3, "Load Arrow", (lx, ground + 8, lz), (0.8, 2, 0.8), GREEN)
-    cam3 = level3.child("Crane Camera", position=(depot[0] - 25, ground + 30, depot[2] - 15), rotation=(38, 40, 0))
-    cam3.component("Camera", depth=1, fieldOfView=60, farClip=2000)
+    _crane_camera(level3, "Crane Camera", depot)
     pbj = [waiting, hanging, marker, placed, arrow]
 
     # Mission 7: two lifts on the refinery terrace, then the second truck is the player's.
@@ -399,10 +450,11 @@ def _crane(world):
     load1 = on_terrace("Terrace Tanker 1", -40, (7, 2.4, 2.4))
     load1.tag = "Enter"
     x1, z1 = _on_circle(terrace_crane, 20)
-    truck1 = level7.child("Terrace Truck 1", position=(x1, top, z1), rotation=(0, 20, 0))
+    truck1 = _trailer_rig(level7, "Terrace Truck 1", (x1, top, z1), 20, 1.5)
     # The drive goes past the loaded first truck and the crane's foot: a driver steers round them.
-    _part(truck1, "Deck", (0, 0.75, 0), (3, 1.5, 10), rgb(0.3, 0.3, 0.35)).component("NavObstacle")
-    _part(truck1, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.2, 0.5, 0.8)).component("NavObstacle")
+    for c in truck1.children:
+        if c.name in ("Deck", "Cab"):
+            c.component("NavObstacle")
     foot = level7.child("Crane Foot Plinth", position=(terrace_crane[0], top + 0.15, terrace_crane[2]),
                         scale=(7, 0.3, 7))
     foot.component("MeshRenderer", primitive="box", color=STEEL).component("BoxCollider").component("NavObstacle")
@@ -415,21 +467,24 @@ def _crane(world):
     load2 = _tank_load(stand2, "Terrace Tanker 2", (x2, top + 1.2, z2), (7, 2.4, 2.4))
     load2.tag = "Enter1"
     bay = where("Terrace Truck Bay").position
+    # The second tanker truck waits without its tank where the loaded one comes on at the last
+    # drop, drawn as that one is (its boxes are the ones the lift was tuned with).
     parked = level7.child("Parked Truck 2", position=bay)
-    _part(parked, "Deck", (0, 0.75, 0), (3, 1.5, 10), rgb(0.3, 0.3, 0.35))
-    _part(parked, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), rgb(0.9, 0.9, 0.92))
+    _part(parked, "Deck", (0, 0.75, 0), (3, 1.5, 10), STEEL, drawn=False)
+    _part(parked, "Cab", (0, 1.6, 6.5), (2.6, 3.2, 2.5), STEEL, drawn=False)
+    _tractor(parked, 0)
     drop_marker2 = level7.child("Truck 2 Drop Marker", position=bay, active=False)
     pad2 = _part(drop_marker2, "Truck 2 Drop", (0, 1.55, 0), (4, 0.1, 10), rgb(0.2, 0.9, 0.3, 0.4))
     pad2.tag = "Drop1"
     import scene2  # the road-vehicle builder of the mission world
     truck2 = scene2.road_vehicle(level7, "Loaded Truck", bay, 0, (2.6, 3.2, 9), rgb(0.9, 0.9, 0.92),
-                                 mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18)
-    placed2 = _tank_load(truck2, "Truck 2 Tanker", (0, 3.4, -0.5), (2.4, 2.4, 7), collider=False)
+                                 mass=7000, engine=14000, brake=35000, top_speed=90, reverse_speed=18,
+                                 model="truck/tractor")
+    # Its tank where the tanker truck's stands on its tractor (0, 1.15, -1.3).
+    placed2 = _tank_load(truck2, "Truck 2 Tanker", (0, 2.35, -1.3), (2.4, 2.4, 7), collider=False)
     signs = _prop(level7, "Drive Stage Sign", (bay[0] - 8, top + 3, bay[2]), (2, 1, 0.2), GREEN, active=False)
     fuel_stop, point7, pointer, return_stop = _drive_stage(world, level7, truck2)
-    cam7 = level7.child("Crane Camera 7", position=(terrace_crane[0] - 25, top + 40, terrace_crane[2] - 20),
-                        rotation=(38, 40, 0))
-    cam7.component("Camera", depth=1, fieldOfView=60, farClip=2000)
+    cam7 = _crane_camera(level7, "Crane Camera 7", terrace_crane)
     pbj1 = [load1, hanging, drop_marker1, placed1, stand2, load2, drop_marker2, placed2, parked, signs,
             fuel_stop, pointer, world.controls[1], world.controls[2], truck2, cam7]
     hook.component("towercollect", pbj=pbj, pbj1=pbj1)

@@ -447,6 +447,11 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
     here = PlaceAt(bay.position, bay.heading)
     unit = group.child(f"Dumper {level}", position=bay.position, rotation=(0, bay.heading, 0))
     part(unit, "Chassis", "dumper/chassis", (0, 0.9, 0), (2.4, 1.2, 6), rgb(0.30, 0.32, 0.35))
+    # It stands on six of the shared wheels, 0.9 m in radius, that carry the chassis 0.9 m up.
+    for n, (x, z) in enumerate(((-1.15, 3.2), (1.15, 3.2), (-1.15, -1.6), (1.15, -1.6), (-1.15, -3.5),
+                                (1.15, -3.5)), 1):
+        unit.child(f"Wheel{n}", position=(x, 0.9, z), scale=(1.8, 1.8, 1.8)).component("MeshRenderer",
+                                                                                   meshName="wheel")
     hinge = unit.child("Body Hinge", position=(1.2, 1.5, 0))  # along the right-hand edge: it tips sideways
     part(hinge, "Body", "dumper/body", (-1.2, 0.8, 0), (2.4, 1.6, 5.4), rgb(0.85, 0.55, 0.15))
     gate = hinge.child("Side Gate", position=(0, 1.6, 0))

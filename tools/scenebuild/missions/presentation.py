@@ -1,13 +1,16 @@
 """Scenery that moves by itself in the mission world: background traffic on the highway, flags
 swinging at every mission's goal, a bobbing arrow over it, the refinery's fans and the fuel
-stations' pennants, and mission 5's yard dog that follows the driver on foot. None of it takes part in the physics: traffic and flags have no
-colliders, so they never touch the player's vehicle or a mission's trigger.
+stations' pennants, the rotors of the helicopter parked at the airport, and mission 5's yard dog
+that follows the driver on foot. None of it but the parked helicopter's body takes part in the
+physics: traffic and flags have no colliders, so they never touch the player's vehicle or a
+mission's trigger.
 
 The traffic is driven by name ("Car_6", "Car_7"): `carsmove1` and `carmove2` find their car every
 frame and keep it on its line. The tanker truck's own line (CYCLEMOVE on "Model_Truck") is left out:
 that name is the player's tanker truck in this world.
 """
 
+import world_map
 from places import HIGHWAY, TERRACE
 from places import place as spot_of
 from scenebuild import rgb
@@ -90,6 +93,24 @@ def _fans_and_pennants(scene):
         _box(vane, "Cloth", (0.5, 0, 0), (1, 0.5, 0.05), rgb(0.1, 0.6, 0.3))
 
 
+def _helicopter(scene):
+    """The helicopter parked on the airport's helipad (world_map.PROPS), its main and tail rotors
+    turning: each a child at its hub. Its body is held (kinematic) until something releases it."""
+    pad = next(p for p in world_map.PROPS if p.kind == "helipad")
+    on_pad = (pad.x, round(world_map.ground_height(pad.x, pad.z) + 0.1, 3), pad.z)
+    heli = scene.object("HelicopterOH58(Clone)", position=on_pad, rotation=(0, pad.heading, 0))
+    heli.component("Rigidbody", mass=1400, isKinematic=True)
+    heli.component("BoxCollider", center=(0, 1.4, 0.4), size=(2.0, 2.8, 4.0))
+    heli.child("Body").component("MeshRenderer", meshName="helicopter/body")
+    rotor = heli.child("Rotor", position=(0, 3.2, 0))
+    rotor.component("MeshRenderer", meshName="helicopter/rotor").component("RotateBehaviour",
+                                                                            RotationAmount=(0, 540, 0))
+    tail = heli.child("Tail Rotor", position=(0.12, 2.9, -5.4))
+    tail.component("MeshRenderer", meshName="helicopter/tail_rotor").component("RotateBehaviour",
+                                                                               RotationAmount=(1440, 0, 0))
+    return heli
+
+
 def _yard_dog(world):
     """Mission 5's yard dog waits by the driver's start and trots after the driver on foot
     (`followcar` sends its navigation agent after him), stopping a few steps short. No collider:
@@ -114,4 +135,5 @@ def place(world):
     _traffic(world.scene)
     _goal_markers(world)
     _fans_and_pennants(world.scene)
+    _helicopter(world.scene)
     _yard_dog(world)

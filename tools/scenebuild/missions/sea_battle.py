@@ -17,8 +17,6 @@ from scenebuild import rgb
 
 MISSION = 10
 
-HULL = rgb(0.85, 0.85, 0.80)
-DECK = rgb(0.55, 0.30, 0.15)
 STEEL = rgb(0.30, 0.32, 0.35)
 FIRE = rgb(1.0, 0.45, 0.05, 0.8)
 BAR_BACK = rgb(0.1, 0.1, 0.1, 0.7)
@@ -49,10 +47,14 @@ def _ship(s, group, name, tag, spot):
     # Kinematic: the sinking shell's push leaves it where it lies, and the wreck's collider goes off.
     ship.component("Rigidbody", mass=200000, isKinematic=True)
     ship.component("BoxCollider", center=(0, HULL_SIZE[1] / 2, 0), size=HULL_SIZE)
-    s.box(ship, "Hull", (0, HULL_SIZE[1] / 2, 0), HULL_SIZE, HULL, collider=False)
-    s.box(ship, "Deckhouse", (0, HULL_SIZE[1] + 2, -4), (6, 4, 12), DECK, collider=False)
-    mast = s.box(ship, "Mast", (0, HULL_SIZE[1] + 7, 4), (0.6, 10, 0.6), STEEL, collider=False)
-    fire = s.box(ship, "Fire", (0, HULL_SIZE[1] + 1, 6), (5, 3, 5), FIRE, collider=False, active=False)
+    # Drawn by the ship's models, fitted to the box it collides as (the models' hull is 12 m x 60 m).
+    fit = (HULL_SIZE[0] / 12, 1, HULL_SIZE[2] / 60)
+    ship.child("Hull", scale=fit).component("MeshRenderer", meshName="ship/hull")
+    ship.child("Deckhouse", position=(0, 4, -HULL_SIZE[2] / 4), scale=(fit[0], 1, fit[0])).component(
+        "MeshRenderer", meshName="ship/cabin")
+    # On the deck, 4 m above the waterline.
+    mast = s.box(ship, "Mast", (0, 9, 6), (0.6, 10, 0.6), STEEL, collider=False)
+    fire = s.box(ship, "Fire", (0, 5.5, 8), (5, 3, 5), FIRE, collider=False, active=False)
     return ship, mast, fire
 
 
@@ -61,10 +63,14 @@ def _cannon(s, group):
     # The plinth lifts the gun 2 m above the breakwater, clear of its parapets and below the ships'
     # decks.
     s.box(group, "Cannon Plinth", (at[0], (at[1] + 1) / 2, at[2]), (8, at[1] + 3, 8), STEEL)
-    # The mount stays unturned: the shells leave along the barrel's own (local) rotation.
+    # The carriage on the plinth's top, its trunnions 1.2 m up where the mount stands.
+    group.child("Cannon Carriage", position=(at[0], at[1] + 2, at[2]), rotation=(0, 270, 0)).component(
+        "MeshRenderer", meshName="cannon/base")
+    # The mount stays unturned: the shells leave along the barrel's own (local) rotation, and the
+    # barrel turns about its trunnions, its model's origin.
     mount = group.child("Cannon Mount", position=(at[0], at[1] + 3.2, at[2]))
     barrel = mount.child("Cannon Barrel", rotation=(0, 270, 0))
-    s.box(barrel, "Tube", (0, 0, 1.5), (0.7, 0.7, 3.4), STEEL, collider=False)
+    barrel.child("Tube").component("MeshRenderer", meshName="cannon/barrel")
     muzzle = barrel.child("Muzzle", position=(0, 0, 3.6))
     barrel.component("AudioSource", clip="cannon", playOnAwake=False)
     shell = group.child("Shell", position=(at[0], at[1] + 30, at[2]), scale=(0.5, 0.5, 0.5), active=False)
@@ -81,8 +87,8 @@ def _boat(s, group):
     boat = group.child("Player Boat", position=(at[0] + 14, SEA_LEVEL, at[2] + 18), rotation=(0, 270, 0))
     boat.component("Rigidbody", mass=3000, isKinematic=True)
     boat.component("BoxCollider", center=(0, 1.5, 0), size=(5, 3, 14))
-    s.box(boat, "Boat Hull", (0, 1.5, 0), (5, 3, 14), rgb(0.15, 0.30, 0.60), collider=False)
-    s.box(boat, "Boat Cabin", (0, 4, -2), (3.5, 2, 4), HULL, collider=False)
+    # The boat's model (2.6 m x 8 m at the waterline) at the size of the box it collides as.
+    boat.child("Boat Hull", scale=(1.75, 1.75, 1.75)).component("MeshRenderer", meshName="boat/hull")
     return boat
 
 
@@ -148,8 +154,9 @@ def place(world):
     enemy_bars, bars = _health_bars(world)
 
     cannon_at = named("Cannon").position
-    camera = s.camera(world.scene, "CannonCamera", (cannon_at[0] + 16, cannon_at[1] + 9, cannon_at[2]),
-                      (8, 270, 0), active=False, tag="MainCamera", depth=0, fieldOfView=60)
+    # Behind the gun, looking east over it into the basin where the ships lie.
+    camera = s.camera(world.scene, "CannonCamera", (cannon_at[0] - 16, cannon_at[1] + 9, cannon_at[2]),
+                      (8, 90, 0), active=False, tag="MainCamera", depth=0, fieldOfView=60)
     camera.component("AudioListener")
 
     quay = named("Port Quay").position
