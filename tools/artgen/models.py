@@ -184,6 +184,109 @@ def car_body(m):
     m.box((-0.65, 0.85, -2.11), (0.3, 0.15, 0.02), RED).box((0.65, 0.85, -2.11), (0.3, 0.15, 0.02), RED)
 
 
+# The cargo runs' vehicles (missions 15 to 17) stand on the shared wheel at x ±0.85, their
+# axles at z ±1.75 (the light truck's ±2.25): each body is drawn round those wheels, and what
+# it carries stands on its bed's floor (content/models/README.md gives each bed's place).
+
+def _wheel_arches(m, axles, x, y, colour=DARK):
+    """Mudguard lips over the wheels at `axles` (z), on both sides at ±x."""
+    for z in axles:
+        for side in (-x, x):
+            m.box((side, y, z), (0.12, 0.08, 1.15), colour)
+
+
+def pickup_body(m):
+    """The pickup truck: 2 m wide, 5.3 m long, 1.85 m high; origin on the ground, centred;
+    forward +z. Bonnet and cab in front, the open bed behind: its floor 0.95 m up, its inside
+    1.74 m wide and 2.0 m long between sides 0.45 m high."""
+    m.box((0, 0.55, 0), (1.3, 0.3, 4.9), DARK)                  # ladder frame
+    m.box((0, 0.95, 1.9), (1.9, 0.6, 1.3), BLUE)                # bonnet and front wings
+    m.box((0, 0.95, 0.4), (1.9, 0.6, 1.7), BLUE)                # cab, below the windows
+    m.box((0, 1.55, 0.3), (1.84, 0.6, 1.5), BLUE)               # cab, the windows' height
+    m.box((0, 1.83, 0.3), (1.8, 0.05, 1.45), BLUE)              # roof
+    m.wedge((0, 1.25, 1.2), (1.78, 0.6, 0.3), GLASS)            # windscreen, leaning back
+    for x in (-0.93, 0.93):
+        m.box((x, 1.57, 0.35), (0.02, 0.4, 1.1), GLASS)         # side windows
+        m.box((x * 1.12, 1.4, 0.95), (0.18, 0.14, 0.05), DARK)  # mirrors
+    m.box((0, 1.57, -0.46), (1.5, 0.38, 0.02), GLASS)           # rear window, over the bed
+    m.box((0, 1.0, 2.56), (1.1, 0.3, 0.03), DARK)               # grille
+    m.box((-0.72, 1.05, 2.56), (0.3, 0.14, 0.03), LAMP).box((0.72, 1.05, 2.56), (0.3, 0.14, 0.03), LAMP)
+    m.box((0, 0.6, 2.6), (2.0, 0.22, 0.18), GREY)               # front bumper
+    # the bed: floor, sides and tailgate
+    m.box((0, 0.9, -1.525), (1.74, 0.1, 2.05), DARK)
+    for x in (-0.91, 0.91):
+        m.box((x, 1.025, -1.525), (0.08, 0.75, 2.05), BLUE)
+        m.box((x, 1.42, -1.525), (0.1, 0.04, 2.05), GREY)       # the sides' top rails
+    m.box((0, 1.025, -2.51), (1.9, 0.75, 0.08), BLUE)           # tailgate
+    for x in (-0.82, 0.82):
+        m.box((x, 1.2, -2.56), (0.14, 0.25, 0.03), RED)         # rear lights
+    m.box((0, 0.55, -2.6), (2.0, 0.2, 0.16), GREY)              # rear bumper
+    _wheel_arches(m, (1.75, -1.75), 0.97, 1.05)
+
+
+def van_body(m):
+    """The delivery van: 2 m wide, 5 m long, 2.4 m high; origin on the ground, centred; forward
+    +z. A short bonnet and the cab, then the load space, whose rear doors stand open, folded back
+    against the sides: its floor 0.77 m up, 1.8 m wide, 3 m long (z -2.5 to 0.5) and 1.5 m high,
+    dark inside."""
+    m.box((0, 0.55, 0), (1.3, 0.3, 4.6), DARK)                  # chassis
+    m.box((0, 0.95, 1.475), (1.95, 0.6, 1.95), WHITE)           # nose and cab, below the windows
+    m.box((0, 1.775, 0.9), (1.95, 1.05, 0.8), WHITE)            # cab, the windows' height
+    m.wedge((0, 1.25, 1.6), (1.85, 1.05, 0.6), GLASS)           # windscreen, steeply raked
+    for x in (-0.985, 0.985):
+        m.box((x, 1.8, 0.95), (0.02, 0.55, 0.6), GLASS)         # cab door windows
+        m.box((x * 1.07, 1.6, 1.35), (0.14, 0.2, 0.05), DARK)   # mirrors
+    m.box((0, 1.0, 2.46), (1.2, 0.3, 0.03), DARK)               # grille
+    m.box((-0.72, 1.1, 2.46), (0.28, 0.16, 0.03), LAMP).box((0.72, 1.1, 2.46), (0.28, 0.16, 0.03), LAMP)
+    m.box((0, 0.6, 2.45), (2.0, 0.25, 0.15), GREY)              # front bumper
+    # the load space: floor, walls and roof, lined dark so its open rear reads as a hollow
+    m.box((0, 0.7, -1.0), (1.95, 0.1, 3.0), WHITE)
+    for x in (-0.945, 0.945):
+        m.box((x, 1.525, -1.0), (0.06, 1.65, 3.0), WHITE)
+        m.box((x * 0.965, 1.525, -1.0), (0.02, 1.55, 2.98), DARK)
+    m.box((0, 2.35, -0.6), (1.95, 0.1, 3.8), WHITE)             # roof, over the cab too
+    m.box((0, 2.29, -1.0), (1.85, 0.02, 2.98), DARK)
+    m.box((0, 0.76, -1.0), (1.85, 0.02, 2.98), DARK)
+    m.box((0, 1.525, 0.47), (1.85, 1.55, 0.04), DARK)           # the bulkhead behind the seats
+    for x in (-1.0, 1.0):
+        m.box((x, 1.525, -2.02), (0.04, 1.6, 0.92), WHITE)      # rear doors, folded back
+        m.box((x * 0.95, 1.1, -2.52), (0.08, 0.4, 0.03), RED)   # rear lights on the pillars
+        m.box((x * 0.99, 1.15, 0.0), (0.02, 0.14, 4.9), ORANGE)  # the company stripe
+    m.box((0, 0.55, -2.55), (2.0, 0.2, 0.14), GREY)             # rear bumper, the step
+    _wheel_arches(m, (1.75, -1.75), 1.0, 1.05)
+
+
+def truck_dropside(m):
+    """The light drop-side truck: 2.3 m wide, 6.5 m long; origin on the ground, centred; forward
+    +z. A flat-fronted cab over the front axle, the bed behind it: its floor 1.2 m up, 2.18 m wide
+    and 4.4 m long inside (z -3.2 to 1.2), between drop sides 0.45 m high."""
+    m.box((0, 0.75, -0.1), (1.0, 0.3, 6.2), DARK)               # chassis rails
+    m.box((0, 1.75, 2.3), (2.3, 1.7, 1.8), YELLOW)              # cab
+    m.box((0, 2.1, 3.21), (2.0, 0.75, 0.04), GLASS)             # windscreen
+    for x in (-1.16, 1.16):
+        m.box((x, 2.15, 2.55), (0.02, 0.6, 0.8), GLASS)         # door windows
+        m.box((x * 1.06, 2.0, 3.1), (0.1, 0.4, 0.08), DARK)     # mirrors
+        m.box((x, 0.95, 2.0), (0.1, 0.12, 0.5), DARK)           # steps
+    m.box((0, 1.35, 3.21), (1.5, 0.35, 0.04), DARK)             # grille
+    m.box((-0.85, 1.2, 3.22), (0.3, 0.18, 0.04), LAMP).box((0.85, 1.2, 3.22), (0.3, 0.18, 0.04), LAMP)
+    m.box((0, 0.75, 3.18), (2.3, 0.3, 0.2), GREY)               # bumper
+    m.box((0, 2.64, 2.9), (0.8, 0.08, 0.15), ORANGE)            # marker lamps on the roof
+    # the bed: floor, headboard, drop sides and tailgate
+    m.box((0, 1.125, -1.0), (2.3, 0.15, 4.5), WOOD)
+    m.box((0, 1.0, -1.0), (2.2, 0.12, 4.4), DARK)               # its bearers
+    m.box((0, 1.8, 1.27), (2.3, 1.2, 0.06), STEEL)              # headboard, guarding the cab
+    for x in (-1.12, 1.12):
+        m.box((x, 1.425, -1.0), (0.06, 0.45, 4.5), GREY)
+        for z in (-3.2, -1.0, 1.2):
+            m.box((x * 1.02, 1.425, z), (0.06, 0.5, 0.08), STEEL)  # the sides' stakes
+    m.box((0, 1.425, -3.22), (2.3, 0.45, 0.06), GREY)           # tailgate
+    for x in (-0.95, 0.95):
+        m.box((x, 0.9, -3.27), (0.28, 0.16, 0.04), RED)         # rear lights
+    m.box((0, 0.5, -3.1), (1.9, 0.12, 0.1), DARK)               # underrun bar
+    m.cylinder((-0.75, 0.7, 0.2), 0.25, 0.9, STEEL, "z")        # fuel tank
+    _wheel_arches(m, (-2.25,), 1.12, 1.06)
+
+
 def forklift_body(m):
     """The forklift: 1.4 m wide; origin on the ground, centred; the mast stands at its front."""
     m.box((0, 0.75, 0), (1.4, 0.9, 2.4), ORANGE)
@@ -517,6 +620,7 @@ MODELS = {
     "wheel": wheel,
     "truck/tractor": truck_tractor, "truck/tank": truck_tank, "truck/tanker": truck_tanker,
     "truck/trailer": truck_trailer, "car/body": car_body,
+    "pickup/body": pickup_body, "van/body": van_body, "truck/dropside": truck_dropside,
     "forklift/body": forklift_body, "forklift/mast": forklift_mast, "forklift/forks": forklift_forks,
     "excavator/tracks": excavator_tracks, "excavator/cab": excavator_cab, "excavator/boom": excavator_boom,
     "excavator/arm": excavator_arm, "excavator/bucket": excavator_bucket,

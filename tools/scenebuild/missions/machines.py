@@ -80,6 +80,17 @@ def trigger(parent, name, position, size, *, tag, colour=None, model=None, activ
     return o
 
 
+# The cargo runs' road vehicles by kind: (size for road_vehicle, body model, where the carried
+# cargo stands on the model's bed floor). All drive alike (2.2 t, as the box they replaced); the
+# sizes are the models' (the wheels of all three at x ±0.85, the pickup's and the van's axles at
+# z ±1.75, the longer truck's at ±2.25).
+CARGO_VEHICLES = {
+    "pickup": ((2.2, 1.2, 5.5), "pickup/body", (0, 0.95, -1.5)),    # in the bed
+    "van": ((2.2, 1.75, 5.5), "van/body", (0, 0.77, -1.9)),         # just inside its open rear
+    "truck": ((2.2, 2.0, 6.5), "truck/dropside", (0, 1.2, -1.0)),   # on the bed, between the drop sides
+}
+
+
 def cargo_vehicle(group, name, start, kind):
     """The mission's own vehicle at the start of its lane, active with its mission's group, and
     where carried cargo rides on it: (parent, position, scale) of a cargo of about a metre."""
@@ -90,9 +101,10 @@ def cargo_vehicle(group, name, start, kind):
         # On the forks, whose carriage is scaled four times.
         bed = (forks(car, 3), (0, 0.14, 0.15), 0.25)
     else:
-        car = s.road_vehicle(group, name, start.position, start.heading, (2.2, 2.2, 5.5), rgb(0.25, 0.45, 0.75),
-                             mass=2200, engine=7000, brake=16000, top_speed=60, reverse_speed=15)
-        bed = (car, (0, 2.1, -1.2), 1)  # on the load bed
+        size, model, at = CARGO_VEHICLES[kind]
+        car = s.road_vehicle(group, name, start.position, start.heading, size, rgb(0.25, 0.45, 0.75),
+                             mass=2200, engine=7000, brake=16000, top_speed=60, reverse_speed=15, model=model)
+        bed = (car, at, 1)
     car.active = True
     return car, bed
 
@@ -269,12 +281,12 @@ def place_cargo_runs(world):
         ("PP3", 7, 6, 10, "PD3", 7, 95, 115),
     ], cargo_colour=CRATE, cargo_model="crate")
     # 15: pallets of oil cans along the supply road into the warehouse's two doors.
-    cargo_run(world, 15, "Warehouse Supply Road", "truck", [
+    cargo_run(world, 15, "Warehouse Supply Road", "pickup", [
         ("PN1", 8, 7, 11, "DN1", 8, 30, 70),
         ("PN2", 9, 7, 12, "DN2", 9, 100, 140),
     ], cargo_colour=CRATE, cargo_model="crate")
     # 16: gasoline cans from the barrel yard's racks to two empty market stalls.
-    cargo_run(world, 16, "Market Lane", "truck", [
+    cargo_run(world, 16, "Market Lane", "van", [
         ("CHB1", 10, 8, 13, "Chd1", 10, 30, 70),
         ("CHB2", 11, 8, 14, "Chd2", 11, 100, 140),
     ], cargo_colour=CAN, cargo_model="barrel",
