@@ -145,7 +145,7 @@ TEST_P(CargoVehicleInTheWorld, IsDrawnByItsModelOnTheSharedWheelsWithItsCargoInT
 
 INSTANTIATE_TEST_SUITE_P(PickupVanAndTruck, CargoVehicleInTheWorld,
                          ::testing::Values(CargoVehicle{15, "pickup/body", "crate", true},
-                                           CargoVehicle{16, "van/body", "barrel", false},
+                                           CargoVehicle{16, "van/body", "can_pallet", false},
                                            CargoVehicle{17, "truck/dropside", "barrel", true}),
                          [](const auto& info) { return "Mission" + std::to_string(info.param.level); });
 

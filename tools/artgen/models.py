@@ -608,6 +608,27 @@ def barrel(m):
     m.cylinder((0, 0.3, 0), 0.305, 0.04, STEEL, "y", 12).cylinder((0, 0.6, 0), 0.305, 0.04, STEEL, "y", 12)
 
 
+def jerrycan(m, x, y, z):
+    """One 20-litre fuel can standing at (x, y, z), its flat sides facing x: body, the three-bar
+    handle on top and the spout at the front corner."""
+    m.box((x, y + 0.22, z), (0.17, 0.44, 0.34), RED)
+    m.box((x, y + 0.455, z - 0.05), (0.05, 0.03, 0.22), RED)
+    for dz in (-0.14, -0.05, 0.04):
+        m.box((x, y + 0.46, z + dz), (0.05, 0.04, 0.03), RED)
+    m.cylinder((x, y + 0.47, z + 0.13), 0.025, 0.06, DARK, "y", 8)
+
+
+def can_pallet(m):
+    """A pallet of eight gasoline cans, two rows of four: 1.0 x 0.64 x 0.8 m; origin at its bottom's
+    centre (the same footing as a crate)."""
+    for z in (-0.34, 0.0, 0.34):
+        m.box((0, 0.07, z), (1.0, 0.14, 0.12), WOOD)
+    m.box((0, 0.15, 0), (1.0, 0.02, 0.8), WOOD_DARK)
+    for x in (-0.36, -0.12, 0.12, 0.36):
+        for z in (-0.2, 0.2):
+            jerrycan(m, x, 0.16, z)
+
+
 def crate(m):
     """A cargo crate: 1.2 m cube; origin at its bottom's centre."""
     m.box((0, 0.6, 0), (1.2, 1.2, 1.2), WOOD)
@@ -632,7 +653,7 @@ MODELS = {
     "train/locomotive": train_locomotive, "train/wagon": train_wagon,
     "helicopter/body": helicopter_body, "helicopter/rotor": helicopter_rotor,
     "helicopter/tail_rotor": helicopter_tail_rotor,
-    "barrel": barrel, "crate": crate,
+    "barrel": barrel, "crate": crate, "can_pallet": can_pallet,
 }
 
 

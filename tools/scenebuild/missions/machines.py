@@ -289,7 +289,7 @@ def place_cargo_runs(world):
     cargo_run(world, 16, "Market Lane", "van", [
         ("CHB1", 10, 8, 13, "Chd1", 10, 30, 70),
         ("CHB2", 11, 8, 14, "Chd2", 11, 100, 140),
-    ], cargo_colour=CAN, cargo_model="barrel",
+    ], cargo_colour=CAN, cargo_model="can_pallet",
         extra={12: market_stand_in("Empty Stall 1", 70), 13: market_stand_in("Empty Stall 2", 140)})
     # 17: oil drums along the lower refinery to the rail rack's two bays.
     cargo_run(world, 17, "Refinery Drum Lane", "truck", [
