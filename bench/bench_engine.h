@@ -3,6 +3,7 @@
 // showing its adverts for 2 s, the shipped content, the default launch options.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,12 +45,14 @@ inline constexpr int kMissions = 17;
 // The mission world (scene 2) with a mission under way as a headless run starts it: after the
 // briefing's OK the mission's vehicle or machine is worked through the input queue (its button
 // held), three seconds of game time at one physics step a frame. Without an engine when the scene
-// did not load: the benchmark is skipped then, saying why.
+// did not load: the benchmark is skipped then, saying why. `loaded` is called on the world after
+// the scene loads and before its first frame (to switch presentation off, say).
 struct RunningMission {
     std::unique_ptr<rr::app::Engine> engine;
     float step = 0;  // the mission's physics step, the length of each frame from here on
 };
-inline RunningMission startMission(benchmark::State& state, int mission) {
+inline RunningMission startMission(benchmark::State& state, int mission,
+                                   const std::function<void(rr::World&)>& loaded = {}) {
     rr::log::setLevel(rr::LogLevel::Error);
     rr::game::GameManager::recreateForTesting();
     rr::app::EngineConfig config;
@@ -62,6 +65,7 @@ inline RunningMission startMission(benchmark::State& state, int mission) {
         state.SkipWithError(("scene 2 did not load" + (errors.empty() ? "" : ": " + errors.front().text())).c_str());
         return {};
     }
+    if (loaded) loaded(world);
     world.frame(1.f / 60);
     run.step = world.clock().fixedDeltaTime();
     rr::app::ParsedScript parsed = rr::app::parseScript(

@@ -1,5 +1,7 @@
 // A headless frame of the mission world after the briefing: every behaviour, physics step, tween
 // and delayed call of the running mission, nothing drawn; with and without what only presents it.
+// Each mission twice: standing after the briefing's OK (worked 0), and with its vehicle or machine
+// worked as a headless run starts it (worked 1, one physics step a frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/time/clock.h"
+#include "platform/tween/tween.h"
 #include "platform/packages/ads/ad_service.h"
 
 namespace {
@@ -31,13 +34,34 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["clock"] = world.clock().timeScale();
+    state.counters["tweens"] = static_cast<double>(world.tweens().count());
     for (auto _ : state) world.frame(1.f / 60);
     engine.reset();
     rr::ads::AdService::instance().reset({});
 }
+
+void BM_MissionFrameWorked(benchmark::State& state) {
+    const bool presentation = state.range(1) != 0;
+    int off = 0;
+    bench::RunningMission run = bench::startMission(state, static_cast<int>(state.range(0)), [&](rr::World& w) {
+        if (!presentation) off = bench::switchOffPresentation(w);
+    });
+    if (!run.engine) return;
+    if (!presentation) state.counters["switched off"] = off;
+    rr::World& world = run.engine->world();
+    state.counters["tweens"] = static_cast<double>(world.tweens().count());
+    for (auto _ : state) world.frame(run.step);
+    run.engine.reset();
+    rr::ads::AdService::instance().reset({});
+}
+
 // presentation 0: without game/presentation's behaviours and scenery (bench::switchOffPresentation).
 BENCHMARK(BM_MissionFrameHeadless)
-    ->ArgsProduct({{1, 4, 5, 6}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
+    ->ArgNames({"level", "presentation"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MissionFrameWorked)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -194,7 +194,12 @@ void moveTOO::start() {
 
 void LineTraffic::update() {
     if (!recipe_) recipe_ = ambientRecipe(recipeName());
-    if (recipe_) requestOn(find(movedName()), *recipe_, requested_);
+    if (!recipe_) return;
+    // The object asked last is the one a search would find while it is still there, still on and
+    // still so named (the names of the traffic are the scene's only ones).
+    Object* last = requested_.get();
+    const bool stillFound = last && last->activeInHierarchy() && last->name() == movedName();
+    requestOn(stillFound ? last : find(movedName()), *recipe_, requested_);
 }
 
 void move::update() {
@@ -206,9 +211,10 @@ void move::update() {
     requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), requested_);
 }
 
-void TyreRotation::update() { transform().rotate({180 * deltaTime(), 0, 0}); }
-void StopRotation::update() { transform().rotate({0, 180 * deltaTime(), 0}); }
-void RotateBehaviour::update() { transform().rotate(RotationAmount * deltaTime()); }
+// Turns that only show: written when the pose is read (TweenSystem::turn).
+void TyreRotation::update() { world().tweens().turn(object(), {180 * deltaTime(), 0, 0}); }
+void StopRotation::update() { world().tweens().turn(object(), {0, 180 * deltaTime(), 0}); }
+void RotateBehaviour::update() { world().tweens().turn(object(), RotationAmount * deltaTime()); }
 
 void rotate::update() {
     Vec3 e = transform().localEulerAngles();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -49,19 +50,37 @@ public:
     void scaleTo(Object& target, TweenParams params);
     void start(Object& target, TweenKind kind, TweenParams params);
 
+    // Turns the object about its own axes as Transform::rotate does, written when the object's
+    // pose is next read: a part that only spins costs nothing while nothing looks at it.
+    void turn(Object& target, Vec3 eulerDegrees);
+
     void pause(Object& target);
     void resume(Object& target);
     void stop(Object& target);
     bool isTweening(const Object& target) const;
-    size_t count() const { return tweens_.size(); }
+    size_t count() const { return tweens_.size() + parked_.size() + driven_.size(); }
     void clear();
 
     // The frame's tween update: advances every tween to the world's game time, calls completions.
     void advance(World& world);
+    // The object went on or off (the world tells): the tweens of an object that is off do not
+    // move, so they wait aside until it is on again instead of being passed over every frame.
+    void activationChanged(const Object& target);
 
 private:
     struct Tween;
-    std::vector<std::unique_ptr<Tween>> tweens_;
+    struct HeldPose;
+    HeldPose& held(Object& on);
+    void sweepHeld();
+    void undrive(Tween& t);                 // off the clock, standing where it is now
+    void rejoin(std::unique_ptr<Tween> t);  // back into the update, in its order
+    std::vector<std::unique_ptr<Tween>> tweens_;  // in the order they were started
+    std::vector<std::unique_ptr<Tween>> parked_;  // those of objects that are off
+    std::vector<std::unique_ptr<Tween>> driven_;  // running loops, worked out from the clock when read
+    unsigned long long started_ = 0;
+    double lastAdvance_ = 0;  // game time of the last update
+    // What tweens and turns have for an object and have not written yet, by object.
+    std::unordered_map<const Object*, std::unique_ptr<HeldPose>> held_;
 };
 
 }  // namespace rr
