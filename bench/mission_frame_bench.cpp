@@ -1,7 +1,9 @@
 // A headless frame of the mission world after the briefing: every behaviour, physics step, tween
 // and delayed call of the running mission, nothing drawn; with and without what only presents it.
-// Each mission twice: standing after the briefing's OK (worked 0), and with its vehicle or machine
-// worked as a headless run starts it (worked 1, one physics step a frame).
+// Each mission twice: standing after the briefing's OK (Headless), and with its vehicle or machine
+// worked as a headless run starts it (Worked, one physics step a frame). Every run is the same
+// 3600 frames, so that with and without presentation the same moments of the mission are measured
+// (a run as long as the timer likes would measure a later mission state the faster it goes).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +18,8 @@
 #include "platform/packages/ads/ad_service.h"
 
 namespace {
+
+constexpr int kFrames = 3600;  // a minute of game time at 60 frames a second, more at a physics step
 
 void BM_MissionFrameHeadless(benchmark::State& state) {
     rr::log::setLevel(rr::LogLevel::Error);
@@ -41,13 +45,8 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
 }
 
 void BM_MissionFrameWorked(benchmark::State& state) {
-    const bool presentation = state.range(1) != 0;
-    int off = 0;
-    bench::RunningMission run = bench::startMission(state, static_cast<int>(state.range(0)), [&](rr::World& w) {
-        if (!presentation) off = bench::switchOffPresentation(w);
-    });
+    bench::RunningMission run = bench::startMission(state, static_cast<int>(state.range(0)), state.range(1) != 0);
     if (!run.engine) return;
-    if (!presentation) state.counters["switched off"] = off;
     rr::World& world = run.engine->world();
     state.counters["tweens"] = static_cast<double>(world.tweens().count());
     for (auto _ : state) world.frame(run.step);
@@ -59,10 +58,12 @@ void BM_MissionFrameWorked(benchmark::State& state) {
 BENCHMARK(BM_MissionFrameHeadless)
     ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
+    ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MissionFrameWorked)
     ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
+    ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -62,12 +62,21 @@ void rock(Behaviour& b, float angle, float delay, const char* then) {
     b.world().tweens().rotateTo(b.object(), s);
 }
 
-// Asks the object to run the recipe unless it still runs the same request.
-void requestOn(Object* on, const AmbientRecipe& recipe, Ref<Object>& requested) {
+// Asks the object to run the recipe unless it still runs the same request. `seen` is the tweens'
+// changes() when it was last found tweening: while no tween has gone since, it still is.
+void requestOn(Object* on, const AmbientRecipe& recipe, Ref<Object>& requested, unsigned long long& seen) {
     if (!on) return;
-    if (requested.get() == on && on->world().tweens().isTweening(*on)) return;
+    TweenSystem& tweens = on->world().tweens();
+    if (requested.get() == on) {
+        if (seen == tweens.changes()) return;
+        if (tweens.isTweening(*on)) {
+            seen = tweens.changes();
+            return;
+        }
+    }
     startRecipe(*on, recipe);
     requested = on;
+    seen = 0;
 }
 
 }  // namespace
@@ -199,7 +208,7 @@ void LineTraffic::update() {
     // still so named (the names of the traffic are the scene's only ones).
     Object* last = requested_.get();
     const bool stillFound = last && last->activeInHierarchy() && last->name() == movedName();
-    requestOn(stillFound ? last : find(movedName()), *recipe_, requested_);
+    requestOn(stillFound ? last : find(movedName()), *recipe_, requested_, seenTweening_);
 }
 
 void move::update() {
@@ -208,7 +217,7 @@ void move::update() {
     const int level = GameManager::Instance().i_CurrentLevel;
     if (level < 1 || level > 3) return;
     const auto k = static_cast<size_t>(level - 1);
-    requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), requested_);
+    requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), requested_, seenTweening_);
 }
 
 // Turns that only show: written when the pose is read (TweenSystem::turn).

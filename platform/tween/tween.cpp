@@ -154,6 +154,15 @@ struct TweenSystem::HeldPose final : PoseSource {
         if (h.held) h.v = tween.valueAt(system.lastAdvance_);
         h.live = nullptr;
     }
+    // A clock-driven tween that holds its place already (nothing pulled it since): only the poses
+    // below are to be read again. False when its value is to be held anew.
+    bool movedOn(Transform& t, const Tween& tween) {
+        const Value& h = values[static_cast<int>(tween.kind)];
+        if (!h.held || h.live != &tween || t.poseSource() != this || (tween.kind == TweenKind::Rotate && turning))
+            return false;
+        t.heldValuesMoved();
+        return true;
+    }
     void addTurn(Transform& t, Vec3 degrees) {
         int axis = 0, heldAxis = 0;
         const bool combines = singleAxis(degrees, axis) && (!turning || (singleAxis(turn, heldAxis) && heldAxis == axis));
@@ -275,6 +284,7 @@ void TweenSystem::clear() {
     tweens_.clear();
     parked_.clear();
     driven_.clear();
+    ++changes_;
 }
 
 void TweenSystem::moveTo(Object& target, TweenParams params) { start(target, TweenKind::Move, std::move(params)); }
@@ -324,6 +334,7 @@ void TweenSystem::start(Object& target, TweenKind kind, TweenParams params) {
     // call) moves by the rest of the frame in the next one and loses no frame.
     t->lastSeen = target.world().clock().preciseTime();
     (target.activeInHierarchy() ? tweens_ : parked_).push_back(std::move(t));
+    ++changes_;
 }
 
 void TweenSystem::activationChanged(const Object& target) {
@@ -351,6 +362,14 @@ void TweenSystem::activationChanged(const Object& target) {
 }
 
 void TweenSystem::pause(Object& target) {
+    StillPaused& still = stillPaused_;
+    if (still.at == changes_) {
+        if (std::find(still.objects, still.objects + still.count, &target) != still.objects + still.count) return;
+    } else {
+        still.at = changes_;
+        still.count = 0;
+    }
+    if (still.count < std::size(still.objects)) still.objects[still.count++] = &target;
     for (auto* list : {&tweens_, &parked_})
         for (auto& t : *list)
             if (on(t, target)) t->paused = true;
@@ -366,12 +385,14 @@ void TweenSystem::pause(Object& target) {
 }
 
 void TweenSystem::resume(Object& target) {
+    ++changes_;
     for (auto* list : {&tweens_, &parked_})
         for (auto& t : *list)
             if (on(t, target)) t->paused = false;
 }
 
 void TweenSystem::stop(Object& target) {
+    ++changes_;
     for (auto* list : {&tweens_, &parked_})
         std::erase_if(*list, [&](const std::unique_ptr<Tween>& t) { return on(t, target); });
     std::erase_if(driven_, [&](const std::unique_ptr<Tween>& t) {
@@ -401,7 +422,7 @@ void TweenSystem::advance(World& world) {
             gone = true;
             continue;
         }
-        t->held->hold(o->transform(), *t, {}, t.get());
+        if (!t->held->movedOn(o->transform(), *t)) t->held->hold(o->transform(), *t, {}, t.get());
     }
     if (gone) std::erase_if(driven_, [](const std::unique_ptr<Tween>& t) { return !t->target; });
     lastAdvance_ = now;
@@ -482,7 +503,11 @@ void TweenSystem::advance(World& world) {
         std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t; });
     }
     if (std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->target; }) > 0) gone = true;
-    if (gone) sweepHeld();
+    if (gone) {
+        std::erase_if(parked_, [](const std::unique_ptr<Tween>& t) { return !t->target; });
+        sweepHeld();
+        ++changes_;
+    }
     for (auto& c : completions)
         if (Object* on = c.on.get()) world.callOperation(*on, c.operation, c.arg);
 }

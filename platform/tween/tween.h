@@ -59,6 +59,10 @@ public:
     void stop(Object& target);
     bool isTweening(const Object& target) const;
     size_t count() const { return tweens_.size() + parked_.size() + driven_.size(); }
+    // Bumped whenever a tween starts, resumes or goes (stopped, ended, replaced, cleared, its
+    // object gone): one who found an object tweening, or paused it, may take it to be so still
+    // while this stands (a check every frame then costs a comparison).
+    unsigned long long changes() const { return changes_; }
     void clear();
 
     // The frame's tween update: advances every tween to the world's game time, calls completions.
@@ -78,6 +82,14 @@ private:
     std::vector<std::unique_ptr<Tween>> parked_;  // those of objects that are off
     std::vector<std::unique_ptr<Tween>> driven_;  // running loops, worked out from the clock when read
     unsigned long long started_ = 0;
+    unsigned long long changes_ = 1;
+    // Objects paused since changes_ last moved: pausing one of them again changes nothing (the
+    // countdown and the regulated spins pause theirs every frame).
+    struct StillPaused {
+        unsigned long long at = 0;
+        const Object* objects[8] = {};
+        size_t count = 0;
+    } stillPaused_;
     double lastAdvance_ = 0;  // game time of the last update
     // What tweens and turns have for an object and have not written yet, by object.
     std::unordered_map<const Object*, std::unique_ptr<HeldPose>> held_;

@@ -168,6 +168,43 @@ TEST_F(TweenTest, PauseAndResumeHoldThePlace) {
     EXPECT_FLOAT_EQ(dialog->transform().position().x, 10.f);
 }
 
+// The countdown pauses its badge every frame: a pause repeated is passed over only while no tween
+// has started or resumed since, and changes() tells a caller when a tween may have gone.
+TEST_F(TweenTest, APauseRepeatedEveryFrameStillPausesWhatStartedOrResumedSince) {
+    rr::TweenSystem& tweens = world.tweens();
+    tweens.moveTo(*dialog, {.x = 10.f, .time = 1.f, .ease = rr::Ease::Linear});
+    tweens.pause(*dialog);
+    tweens.pause(*dialog);
+    tweens.scaleTo(*dialog, {.y = 2.f, .time = 1.f, .ease = rr::Ease::Linear});
+    tweens.pause(*dialog);
+    run(0.5f);
+    EXPECT_FLOAT_EQ(dialog->transform().position().x, 0.f);
+    EXPECT_FLOAT_EQ(dialog->transform().localScale().y, 1.f);
+    tweens.resume(*dialog);
+    run(0.2f);
+    tweens.pause(*dialog);
+    const rr::Vec3 at = dialog->transform().position();
+    run(0.5f);
+    EXPECT_EQ(dialog->transform().position(), at);
+    EXPECT_GT(at.x, 0.f);
+
+    const auto before = tweens.changes();
+    run(0.5f);
+    EXPECT_EQ(tweens.changes(), before);  // standing paused
+    tweens.resume(*dialog);
+    EXPECT_NE(tweens.changes(), before);
+    const auto resumed = tweens.changes();
+    run(1.f);  // both end
+    EXPECT_NE(tweens.changes(), resumed);
+    EXPECT_FALSE(tweens.isTweening(*dialog));
+    tweens.moveTo(*dialog, {.x = 0.f, .time = 1.f, .loop = rr::LoopType::Loop});
+    const auto looping = tweens.changes();
+    run(2.5f);
+    EXPECT_EQ(tweens.changes(), looping);  // a loop never ends
+    tweens.stop(*dialog);
+    EXPECT_NE(tweens.changes(), looping);
+}
+
 TEST_F(TweenTest, PingPongGoesBackAndForthForEver) {
     dialog->transform().setLocalScale({2.5f, 2.5f, 2.5f});
     world.tweens().scaleTo(*dialog, {.x = 2.8f, .y = 2.8f, .z = 2.8f, .time = 1.f, .ease = rr::Ease::Linear,
