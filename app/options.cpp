@@ -162,6 +162,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.fullscreen = true;
             continue;
         }
+        if (arg == "--no-presentation") {
+            o.presentation = false;
+            continue;
+        }
         if (arg == "--autopilot") {
             o.autopilot = true;
             continue;
@@ -225,6 +229,9 @@ Runs the game in a 1280x720 window, or headless with --headless.
   --bench-frames N     (window) draw N frames as fast as possible and print frames per second and
                        the median and 99th-percentile frame time
   --fullscreen         (window) start in full screen (F5 switches)
+  --no-presentation    (window) the starting scene without its cameras' effects, ambient motion,
+                       background traffic, interface effects and music, to measure what they cost
+                       with --bench-frames
   --render-cards DIR   (window) draw each mission's card (its start place, 256x144) into
                        DIR/card<N>.png and end; the selection screens show content/sprites' cards
   --autopilot          play the selected mission through the player's controls: OK on the

@@ -35,6 +35,8 @@ struct Options {
     std::optional<unsigned long long> frames;
     std::optional<unsigned long long> benchFrames;
     bool fullscreen = false;
+    // --no-presentation: the starting scene without what only presents it (to measure its cost).
+    bool presentation = true;
     // --render-cards DIR: draw every mission's card into DIR and end.
     std::filesystem::path renderCards;
     // --ads: how the advert service behaves; empty leaves it as it is (adverts fill).

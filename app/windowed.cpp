@@ -11,6 +11,7 @@
 #include "app/launch_options.h"
 #include "app/mission_cards.h"
 #include "app/window_module.h"
+#include "game/presentation/switch_off.h"
 #include "platform/core/log.h"
 #include "platform/packages/ads/ad_service.h"
 #include "platform/packages/system/app_control.h"
@@ -118,6 +119,7 @@ int runWindowed(const Options& options, const Script& script, std::ostream& out,
         reportContent(err, errors);
         return static_cast<int>(ExitStatus::BadContent);
     }
+    if (!options.presentation) game::switchOffPresentation(world);
 
     render::WindowOptions windowOptions;
     windowOptions.offscreen = virtualDisplay != nullptr;

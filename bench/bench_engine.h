@@ -12,6 +12,7 @@
 #include "app/launch_options.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "game/presentation/switch_off.h"
 #include "game/state/GameManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -49,7 +50,10 @@ struct RunningMission {
     std::unique_ptr<rr::app::Engine> engine;
     float step = 0;  // the mission's physics step, the length of each frame from here on
 };
-inline RunningMission startMission(benchmark::State& state, int mission) {
+inline int switchOffPresentation(rr::World& world);
+
+// `presentation` false: without what only presents the game (switchOffPresentation, below).
+inline RunningMission startMission(benchmark::State& state, int mission, bool presentation = true) {
     rr::log::setLevel(rr::LogLevel::Error);
     rr::game::GameManager::recreateForTesting();
     rr::app::EngineConfig config;
@@ -62,6 +66,7 @@ inline RunningMission startMission(benchmark::State& state, int mission) {
         state.SkipWithError(("scene 2 did not load" + (errors.empty() ? "" : ": " + errors.front().text())).c_str());
         return {};
     }
+    if (!presentation) state.counters["switched off"] = switchOffPresentation(world);
     world.frame(1.f / 60);
     run.step = world.clock().fixedDeltaTime();
     rr::app::ParsedScript parsed = rr::app::parseScript(
@@ -74,45 +79,7 @@ inline RunningMission startMission(benchmark::State& state, int mission) {
     return run;
 }
 
-// Switches off what is there only to present the game: the behaviours of game/presentation
-// (cameras, ambient loops, interface effects, utilities; not the layout fit and the steering
-// choice, which the controls need) and the scenery placed for them (background traffic, fans and
-// pennants, goal flags and arrows, the yard dog, the music). Called right after a scene loads,
-// before its first frame, so no loop starts; returns how many components and objects it switched
-// off. A benchmark runs a frame with and without it to measure what presentation costs.
-inline int switchOffPresentation(rr::World& world) {
-    static constexpr std::string_view kClasses[] = {
-        "LoopRotate", "LoopRotateZee", "LoopRotate_X", "looproat", "looproat1", "loopro", "arrowmove", "cartrye",
-        "MOVETRYE", "updown1", "updown", "walk", "dogmove", "dogdown", "moveTOO", "carsmove1", "carmove2",
-        "CYCLEMOVE", "move", "TyreRotation", "StopRotation", "RotateBehaviour", "rotate", "repeattex", "poistion",
-        "collisionmove", "CapsuleManController", "CapsuleManController1", "cameffect", "cannaeffect", "cameractive",
-        "camermove", "camermovementt", "lookat", "LookAtBehaviour", "CameraController", "followcar",
-        "SmoothShadowFollow", "BlinkEffect", "Blinktext", "lightseffect", "FinishMove", "FadeToBlack", "SlideEffect",
-        "ArrowEffect", "DownArrowEffect", "LeftArrowEffect", "ButtonEffect", "Rotation", "ScrollScript",
-        "bgScrollling", "BgSoundController", "Clay_Shader", "SortMyWayZee", "mesher", "CollisionScript",
-        "SpawnCasters", "IntelliderCircle", "IntelliderCovenx", "Spawner", "FullScreenOption", "CursorLockHide",
-        "DeleteOverTime", "Testscript", "misc_toogleshadows", "SetFPS"};
-    static constexpr std::string_view kScenery[] = {"Scenery Traffic", "Refinery Fans", "Finish Flag", "Goal Arrow",
-                                                    "Yard Dog", "BgSound"};
-    int off = 0;
-    std::vector<rr::Object*> todo(world.roots().begin(), world.roots().end());
-    while (!todo.empty()) {
-        rr::Object* o = todo.back();
-        todo.pop_back();
-        for (std::string_view name : kScenery)
-            if (o->name() == name && o->activeSelf()) {
-                o->setActive(false);
-                ++off;
-            }
-        for (const auto& c : o->components())
-            for (std::string_view name : kClasses)
-                if (c->componentClass().name == name && c->enabled()) {
-                    c->setEnabled(false);
-                    ++off;
-                }
-        for (rr::Object* child : o->children()) todo.push_back(child);
-    }
-    return off;
-}
+// Switches off what is there only to present the game (rr::game::switchOffPresentation).
+inline int switchOffPresentation(rr::World& world) { return rr::game::switchOffPresentation(world); }
 
 }  // namespace bench

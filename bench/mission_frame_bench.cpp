@@ -1,5 +1,9 @@
 // A headless frame of the mission world after the briefing: every behaviour, physics step, tween
 // and delayed call of the running mission, nothing drawn; with and without what only presents it.
+// Each mission twice: standing after the briefing's OK (Headless), and with its vehicle or machine
+// worked as a headless run starts it (Worked, one physics step a frame). Every run is the same
+// 3600 frames, so that with and without presentation the same moments of the mission are measured
+// (a run as long as the timer likes would measure a later mission state the faster it goes).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,9 +14,12 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/time/clock.h"
+#include "platform/tween/tween.h"
 #include "platform/packages/ads/ad_service.h"
 
 namespace {
+
+constexpr int kFrames = 3600;  // a minute of game time at 60 frames a second, more at a physics step
 
 void BM_MissionFrameHeadless(benchmark::State& state) {
     rr::log::setLevel(rr::LogLevel::Error);
@@ -31,14 +38,32 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(world.objectCount());
     state.counters["clock"] = world.clock().timeScale();
+    state.counters["tweens"] = static_cast<double>(world.tweens().count());
     for (auto _ : state) world.frame(1.f / 60);
     engine.reset();
     rr::ads::AdService::instance().reset({});
 }
+
+void BM_MissionFrameWorked(benchmark::State& state) {
+    bench::RunningMission run = bench::startMission(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+    if (!run.engine) return;
+    rr::World& world = run.engine->world();
+    state.counters["tweens"] = static_cast<double>(world.tweens().count());
+    for (auto _ : state) world.frame(run.step);
+    run.engine.reset();
+    rr::ads::AdService::instance().reset({});
+}
+
 // presentation 0: without game/presentation's behaviours and scenery (bench::switchOffPresentation).
 BENCHMARK(BM_MissionFrameHeadless)
-    ->ArgsProduct({{1, 4, 5, 6}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MissionFrameWorked)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
+    ->ArgNames({"level", "presentation"})
+    ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

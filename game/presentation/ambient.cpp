@@ -62,12 +62,21 @@ void rock(Behaviour& b, float angle, float delay, const char* then) {
     b.world().tweens().rotateTo(b.object(), s);
 }
 
-// Asks the object to run the recipe unless it still runs the same request.
-void requestOn(Object* on, const AmbientRecipe& recipe, Ref<Object>& requested) {
+// Asks the object to run the recipe unless it still runs the same request. `seen` is the tweens'
+// changes() when it was last found tweening: while no tween has gone since, it still is.
+void requestOn(Object* on, const AmbientRecipe& recipe, Ref<Object>& requested, unsigned long long& seen) {
     if (!on) return;
-    if (requested.get() == on && on->world().tweens().isTweening(*on)) return;
+    TweenSystem& tweens = on->world().tweens();
+    if (requested.get() == on) {
+        if (seen == tweens.changes()) return;
+        if (tweens.isTweening(*on)) {
+            seen = tweens.changes();
+            return;
+        }
+    }
     startRecipe(*on, recipe);
     requested = on;
+    seen = 0;
 }
 
 }  // namespace
@@ -194,7 +203,12 @@ void moveTOO::start() {
 
 void LineTraffic::update() {
     if (!recipe_) recipe_ = ambientRecipe(recipeName());
-    if (recipe_) requestOn(find(movedName()), *recipe_, requested_);
+    if (!recipe_) return;
+    // The object asked last is the one a search would find while it is still there, still on and
+    // still so named (the names of the traffic are the scene's only ones).
+    Object* last = requested_.get();
+    const bool stillFound = last && last->activeInHierarchy() && last->name() == movedName();
+    requestOn(stillFound ? last : find(movedName()), *recipe_, requested_, seenTweening_);
 }
 
 void move::update() {
@@ -203,12 +217,13 @@ void move::update() {
     const int level = GameManager::Instance().i_CurrentLevel;
     if (level < 1 || level > 3) return;
     const auto k = static_cast<size_t>(level - 1);
-    requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), requested_);
+    requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), requested_, seenTweening_);
 }
 
-void TyreRotation::update() { transform().rotate({180 * deltaTime(), 0, 0}); }
-void StopRotation::update() { transform().rotate({0, 180 * deltaTime(), 0}); }
-void RotateBehaviour::update() { transform().rotate(RotationAmount * deltaTime()); }
+// Turns that only show: written when the pose is read (TweenSystem::turn).
+void TyreRotation::update() { world().tweens().turn(object(), {180 * deltaTime(), 0, 0}); }
+void StopRotation::update() { world().tweens().turn(object(), {0, 180 * deltaTime(), 0}); }
+void RotateBehaviour::update() { world().tweens().turn(object(), RotationAmount * deltaTime()); }
 
 void rotate::update() {
     Vec3 e = transform().localEulerAngles();

@@ -158,18 +158,19 @@ public:
     void update() override;
 
 protected:
-    virtual const char* movedName() const = 0;
+    virtual std::string_view movedName() const = 0;
     virtual std::string_view recipeName() const = 0;
 
 private:
     Ref<Object> requested_;
+    unsigned long long seenTweening_ = 0;  // the tweens' changes() when requested_ was seen tweening
     const AmbientRecipe* recipe_ = nullptr;  // its line, looked up once
 };
 
 #define RR_LINE_TRAFFIC(NAME, OBJECT) \
     class NAME : public LineTraffic { \
     protected: \
-        const char* movedName() const override { return OBJECT; } \
+        std::string_view movedName() const override { return OBJECT; } \
         std::string_view recipeName() const override { return #NAME; } \
     }
 RR_LINE_TRAFFIC(carsmove1, "Car_6");
@@ -184,6 +185,7 @@ public:
 
 private:
     Ref<Object> requested_;
+    unsigned long long seenTweening_ = 0;
 };
 
 class TyreRotation : public Behaviour {

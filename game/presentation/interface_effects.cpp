@@ -110,12 +110,18 @@ void FinishMove::MoveLeft() {
     invoke("MoveRight", 2);
 }
 
+// From the left end on, the swing only repeats itself: one ping-pong loop, worked out from the
+// clock when the flag is looked at, instead of a move and a delayed call by name every 2 s.
 void FinishMove::MoveRight() {
+    // Where the move left ends in this frame's tween update, which this call comes just before.
+    Vec3 left = transform().localPosition();
+    left.x = -3.5f;
+    transform().setLocalPosition(left);
     TweenParams s = linear(2);
     s.x = 3.5f;
     s.local = true;
+    s.loop = LoopType::PingPong;
     world().tweens().moveTo(object(), s);
-    invoke("MoveLeft", 2);
 }
 
 float FadeToBlack::fadeStep(float frameTime, float fadeTime) {

@@ -55,7 +55,7 @@ private:
     RoutineHandle cycle_;
 };
 
-// Swings between local x -3.5 and 3.5, 2 s each way.
+// Swings between local x -3.5 and 3.5, 2 s each way: left first, then to and fro on one loop.
 class FinishMove : public Behaviour {
 public:
     void start() override { MoveLeft(); }

@@ -10,9 +10,20 @@ void SilentDevice::sync(const AudioFrame& frame) {
     master_ = frame.masterVolume;
     std::copy(std::begin(frame.groupVolumes), std::end(frame.groupVolumes), std::begin(groups_));
     paused_ = frame.paused;
-    voices_.clear();
-    for (const AudioVoice& v : frame.voices)
-        voices_.push_back({v.id, v.clip ? v.clip->name : std::string(), !v.paused, v.paused, v.offset, frame.groupGain(v)});
+    // Written over the last frame's entries: their names keep their storage, so a frame that
+    // changed nothing allocates nothing.
+    voices_.resize(frame.voices.size());
+    for (size_t i = 0; i < frame.voices.size(); ++i) {
+        const AudioVoice& v = frame.voices[i];
+        DeviceVoice& d = voices_[i];
+        d.id = v.id;
+        if (v.clip) d.clip = v.clip->name;
+        else d.clip.clear();
+        d.playing = !v.paused;
+        d.paused = v.paused;
+        d.offset = v.offset;
+        d.gain = frame.groupGain(v);
+    }
     std::sort(voices_.begin(), voices_.end(), [](const DeviceVoice& a, const DeviceVoice& b) { return a.id < b.id; });
 }
 

@@ -55,14 +55,19 @@ void AudioSystem::lateFrame(World& world) {
     bool resumed = resumed_;
     resumed_ = false;
 
-    auto sources = active_;
-    for (AudioSource* s : sources)
+    // The walk and the frame keep their storage from frame to frame: nothing is allocated while
+    // the same sounds play on (the music plays through every mission).
+    walk_.assign(active_.begin(), active_.end());
+    for (AudioSource* s : walk_)
         if (!s->advance(dt, paused_, resumed)) untrack(*s);
 
-    AudioFrame frame;
+    AudioFrame& frame = frame_;
+    frame.voices.clear();
     frame.masterVolume = master_;
     std::copy(std::begin(groups_), std::end(groups_), std::begin(frame.groupVolumes));
     frame.paused = paused_;
+    frame.listenerPosition = {};
+    frame.listenerRotation = {};
     if (const Object* l = listenerObject()) {
         frame.listenerPosition = l->transform().position();
         frame.listenerRotation = l->transform().rotation();
@@ -80,7 +85,7 @@ void AudioSystem::lateFrame(World& world) {
             frame.voices.push_back({shot.voice, shot.clip, gain * shot.scale, s->group, s->pitch, false, paused_ || heldBySource,
                                     s->spatial, at, s->minDistance, s->maxDistance, shot.position, false});
     }
-    frame.stopped = std::move(stopped_);
+    frame.stopped.swap(stopped_);
     stopped_.clear();
     device_->sync(frame);
 }

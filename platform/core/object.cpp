@@ -20,6 +20,7 @@ void Transform::markWorldStale() {
 }
 
 const Transform::WorldPose& Transform::worldPose() const {
+    pull();
     if (!worldStale_) return world_;
     if (const Object* p = owner_->parent()) {
         const WorldPose& up = p->transform().worldPose();
@@ -39,14 +40,17 @@ const Transform::WorldPose& Transform::worldPose() const {
 unsigned long long Transform::changeCount() const { return worldPose().changes; }
 
 void Transform::setLocalPosition(Vec3 p) {
+    pull();
     localPosition_ = p;
     touched();
 }
 void Transform::setLocalRotation(Quat q) {
+    pull();
     localRotation_ = q.normalized();
     touched();
 }
 void Transform::setLocalScale(Vec3 s) {
+    pull();
     localScale_ = s;
     touched();
 }
@@ -98,7 +102,7 @@ void Transform::translate(Vec3 delta, bool worldSpace) {
 void Transform::rotate(Vec3 eulerDegrees, bool worldSpace) {
     Quat q = Quat::euler(eulerDegrees);
     if (worldSpace) setRotation(q * rotation());
-    else setLocalRotation(localRotation_ * q);
+    else setLocalRotation(localRotation() * q);
 }
 
 // ---- Object ----

@@ -17,18 +17,39 @@ class World;
 class Object;
 class Component;
 class ComponentClass;
+class Transform;
 
 // The argument of an operation called by name: none, a number or a text.
 using OpArg = std::variant<std::monostate, double, std::string>;
+
+// Something that holds values of a transform back until they are read: motion that only shows
+// (a spinning fan, a bobbing arrow) is kept as a pending value instead of being written every
+// frame, and written through the transform's setters the moment anyone reads the transform. In a
+// run where nothing reads it, it costs nothing; any read sees exactly what writing it every frame
+// would have shown.
+class PoseSource {
+public:
+    // Writes the held values (forgetting them first: the setters it calls pull again).
+    virtual void pull(Transform& transform) = 0;
+    // Who keeps it, so the keeper knows its own sources among those set on transforms.
+    const void* owner() const { return owner_; }
+
+protected:
+    explicit PoseSource(const void* owner) : owner_(owner) {}
+    ~PoseSource() = default;
+
+private:
+    const void* owner_;
+};
 
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(&owner) {}
 
-    Vec3 localPosition() const { return localPosition_; }
-    Quat localRotation() const { return localRotation_; }
-    Vec3 localScale() const { return localScale_; }
-    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vec3 localPosition() const { pull(); return localPosition_; }
+    Quat localRotation() const { pull(); return localRotation_; }
+    Vec3 localScale() const { pull(); return localScale_; }
+    Vec3 localEulerAngles() const { pull(); return localRotation_.eulerAngles(); }
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quat q);
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
@@ -61,6 +82,12 @@ public:
     // Bumped by every change of this transform or of any ancestor's, so mirrors can skip work.
     unsigned long long changeCount() const;
 
+    // The one source holding values back for this transform (see PoseSource), or null. The source
+    // calls heldValuesMoved() when what it holds has moved on, so that poses below are read again.
+    void setPoseSource(PoseSource* source) { source_ = source; }
+    PoseSource* poseSource() const { return source_; }
+    void heldValuesMoved() { markWorldStale(); }
+
 private:
     friend class Object;
     friend class World;
@@ -75,7 +102,11 @@ private:
     // A stale pose means every pose below it is stale too, so marking stops where one already is.
     void markWorldStale();
     const WorldPose& worldPose() const;
+    void pull() const {
+        if (source_) [[unlikely]] source_->pull(*const_cast<Transform*>(this));
+    }
     Object* owner_;
+    PoseSource* source_ = nullptr;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

@@ -59,9 +59,9 @@ Object* World::copyTree(const Object& original, Object* parent, CopyMap& map) {
     c->layer_ = original.layer_;
     c->activeSelf_ = original.activeSelf_;
     c->activeInHierarchy_ = original.activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
-    c->transform_.localPosition_ = original.transform_.localPosition_;
-    c->transform_.localRotation_ = original.transform_.localRotation_;
-    c->transform_.localScale_ = original.transform_.localScale_;
+    c->transform_.localPosition_ = original.transform_.localPosition();
+    c->transform_.localRotation_ = original.transform_.localRotation();
+    c->transform_.localScale_ = original.transform_.localScale();
     c->transform_.markWorldStale();
     map.objects[&original] = c;
     for (const auto& comp : original.components_) {
@@ -296,6 +296,7 @@ void World::refreshLive(Component& c) {
 }
 
 void World::onActivationChanged(Object& o) {
+    tweens_->activationChanged(o);
     auto comps = std::vector<Component*>();
     comps.reserve(o.components_.size());
     for (auto& c : o.components_) comps.push_back(c.get());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -49,19 +50,49 @@ public:
     void scaleTo(Object& target, TweenParams params);
     void start(Object& target, TweenKind kind, TweenParams params);
 
+    // Turns the object about its own axes as Transform::rotate does, written when the object's
+    // pose is next read: a part that only spins costs nothing while nothing looks at it.
+    void turn(Object& target, Vec3 eulerDegrees);
+
     void pause(Object& target);
     void resume(Object& target);
     void stop(Object& target);
     bool isTweening(const Object& target) const;
-    size_t count() const { return tweens_.size(); }
+    size_t count() const { return tweens_.size() + parked_.size() + driven_.size(); }
+    // Bumped whenever a tween starts, resumes or goes (stopped, ended, replaced, cleared, its
+    // object gone): one who found an object tweening, or paused it, may take it to be so still
+    // while this stands (a check every frame then costs a comparison).
+    unsigned long long changes() const { return changes_; }
     void clear();
 
     // The frame's tween update: advances every tween to the world's game time, calls completions.
     void advance(World& world);
+    // The object went on or off (the world tells): the tweens of an object that is off do not
+    // move, so they wait aside until it is on again instead of being passed over every frame.
+    void activationChanged(const Object& target);
 
 private:
     struct Tween;
-    std::vector<std::unique_ptr<Tween>> tweens_;
+    struct HeldPose;
+    HeldPose& held(Object& on);
+    void sweepHeld();
+    void undrive(Tween& t);                 // off the clock, standing where it is now
+    void rejoin(std::unique_ptr<Tween> t);  // back into the update, in its order
+    std::vector<std::unique_ptr<Tween>> tweens_;  // in the order they were started
+    std::vector<std::unique_ptr<Tween>> parked_;  // those of objects that are off
+    std::vector<std::unique_ptr<Tween>> driven_;  // running loops, worked out from the clock when read
+    unsigned long long started_ = 0;
+    unsigned long long changes_ = 1;
+    // Objects paused since changes_ last moved: pausing one of them again changes nothing (the
+    // countdown and the regulated spins pause theirs every frame).
+    struct StillPaused {
+        unsigned long long at = 0;
+        const Object* objects[8] = {};
+        size_t count = 0;
+    } stillPaused_;
+    double lastAdvance_ = 0;  // game time of the last update
+    // What tweens and turns have for an object and have not written yet, by object.
+    std::unordered_map<const Object*, std::unique_ptr<HeldPose>> held_;
 };
 
 }  // namespace rr

@@ -134,13 +134,15 @@ TEST(AppOptions, HelpListsTheFlagsAndAWindowWithoutADisplaySaysWhatToDo) {
 
 TEST(AppOptions, WindowFlags) {
     auto parsed = parseOptions({"--screenshot", "a.png", "--frames", "30", "--bench-frames=100", "--fullscreen",
-                                "--render-cards", "cards"});
+                                "--render-cards", "cards", "--no-presentation"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     EXPECT_EQ(parsed.options.renderCards, "cards");
     EXPECT_EQ(parsed.options.screenshot, "a.png");
     EXPECT_EQ(parsed.options.frames, 30u);
     EXPECT_EQ(parsed.options.benchFrames, 100u);
     EXPECT_TRUE(parsed.options.fullscreen);
+    EXPECT_FALSE(parsed.options.presentation);
+    EXPECT_TRUE(parseOptions({}).options.presentation);
     EXPECT_FALSE(parseOptions({"--frames", "0"}).ok());
     EXPECT_FALSE(parseOptions({"--bench-frames", "x"}).ok());
     EXPECT_FALSE(parseOptions({"--render-cards", ""}).ok());

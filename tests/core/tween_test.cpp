@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
@@ -163,6 +168,43 @@ TEST_F(TweenTest, PauseAndResumeHoldThePlace) {
     EXPECT_FLOAT_EQ(dialog->transform().position().x, 10.f);
 }
 
+// The countdown pauses its badge every frame: a pause repeated is passed over only while no tween
+// has started or resumed since, and changes() tells a caller when a tween may have gone.
+TEST_F(TweenTest, APauseRepeatedEveryFrameStillPausesWhatStartedOrResumedSince) {
+    rr::TweenSystem& tweens = world.tweens();
+    tweens.moveTo(*dialog, {.x = 10.f, .time = 1.f, .ease = rr::Ease::Linear});
+    tweens.pause(*dialog);
+    tweens.pause(*dialog);
+    tweens.scaleTo(*dialog, {.y = 2.f, .time = 1.f, .ease = rr::Ease::Linear});
+    tweens.pause(*dialog);
+    run(0.5f);
+    EXPECT_FLOAT_EQ(dialog->transform().position().x, 0.f);
+    EXPECT_FLOAT_EQ(dialog->transform().localScale().y, 1.f);
+    tweens.resume(*dialog);
+    run(0.2f);
+    tweens.pause(*dialog);
+    const rr::Vec3 at = dialog->transform().position();
+    run(0.5f);
+    EXPECT_EQ(dialog->transform().position(), at);
+    EXPECT_GT(at.x, 0.f);
+
+    const auto before = tweens.changes();
+    run(0.5f);
+    EXPECT_EQ(tweens.changes(), before);  // standing paused
+    tweens.resume(*dialog);
+    EXPECT_NE(tweens.changes(), before);
+    const auto resumed = tweens.changes();
+    run(1.f);  // both end
+    EXPECT_NE(tweens.changes(), resumed);
+    EXPECT_FALSE(tweens.isTweening(*dialog));
+    tweens.moveTo(*dialog, {.x = 0.f, .time = 1.f, .loop = rr::LoopType::Loop});
+    const auto looping = tweens.changes();
+    run(2.5f);
+    EXPECT_EQ(tweens.changes(), looping);  // a loop never ends
+    tweens.stop(*dialog);
+    EXPECT_NE(tweens.changes(), looping);
+}
+
 TEST_F(TweenTest, PingPongGoesBackAndForthForEver) {
     dialog->transform().setLocalScale({2.5f, 2.5f, 2.5f});
     world.tweens().scaleTo(*dialog, {.x = 2.8f, .y = 2.8f, .z = 2.8f, .time = 1.f, .ease = rr::Ease::Linear,
@@ -227,6 +269,158 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
     }
     EXPECT_NEAR(rr::ease(rr::Ease::InOutQuad, 0.5f), 0.5f, 1e-6f);
     EXPECT_GT(rr::ease(rr::Ease::OutBack, 0.7f), 1.f) << "back overshoots";
+}
+
+}  // namespace
+
+namespace {
+
+// Motion that only shows is held until the transform is read (TweenSystem's held values and
+// clock-driven loops, Transform's pose source): whatever reads it, whenever, sees what writing it
+// in every frame's update shows.
+class HeldMotionTest : public ::testing::Test {
+protected:
+    // The same scene in two worlds: one read by a behaviour in every frame, one read only by the test.
+    struct Scene {
+        rr::World world;
+        rr::Object* mover = world.createObject("Mover");
+        rr::Object* part = world.createObject("Part", mover);  // moved by its parent
+        Scene() {
+            mover->transform().setLocalPosition({1, 2, 3});
+            part->transform().setLocalPosition({0, 1, 0});
+        }
+    };
+    struct Reader : rr::Behaviour {
+        rr::Vec3 seen;
+        void lateUpdate() override { seen = object().transform().position(); }
+    };
+    std::unique_ptr<Scene> watched, unwatched;
+    Reader* reader = nullptr;
+
+    void SetUp() override { fresh(); }
+    void fresh() {
+        watched = std::make_unique<Scene>();
+        unwatched = std::make_unique<Scene>();
+        reader = watched->part->addComponent<Reader>();
+    }
+    template <class Start> void both(Start start) {
+        start(watched->world, *watched->mover);
+        start(unwatched->world, *unwatched->mover);
+    }
+    void run(float seconds, rr::Vec3 turnPerFrame = {}) {
+        for (float s = 0; s < seconds - 1e-6f; s += 0.02f) {
+            if (rr::dot(turnPerFrame, turnPerFrame) > 0) both([&](rr::World& w, rr::Object& o) { w.tweens().turn(o, turnPerFrame); });
+            watched->world.frame(0.02f);
+            unwatched->world.frame(0.02f);
+        }
+    }
+    void expectSame(const std::string& when) {
+        SCOPED_TRACE(when);
+        const rr::Transform& a = watched->mover->transform();
+        const rr::Transform& b = unwatched->mover->transform();
+        EXPECT_TRUE(rr::approx(b.localPosition(), a.localPosition(), 1e-3f));
+        EXPECT_TRUE(rr::approx(b.localRotation(), a.localRotation(), 1e-4f));
+        EXPECT_TRUE(rr::approx(b.localScale(), a.localScale(), 1e-4f));
+        EXPECT_TRUE(rr::approx(unwatched->part->transform().position(), watched->part->transform().position(), 1e-3f));
+    }
+};
+
+TEST_F(HeldMotionTest, LoopsTurnsAndEndingTweensReadTheSameWatchedOrNot) {
+    using rr::Ease;
+    using rr::LoopType;
+    struct Case {
+        const char* name;
+        std::function<void(rr::World&, rr::Object&)> start;
+        rr::Vec3 turnPerFrame;
+    };
+    const Case cases[] = {
+        {"move loop", [](rr::World& w, rr::Object& o) {
+             w.tweens().moveTo(o, {.y = 5.f, .time = 0.7f, .ease = Ease::Linear, .loop = LoopType::Loop, .local = true});
+         }, {}},
+        {"rotate ping-pong", [](rr::World& w, rr::Object& o) {
+             w.tweens().rotateTo(o, {.y = 80.f, .time = 0.9f, .ease = Ease::InOutSine, .loop = LoopType::PingPong,
+                                     .local = true});
+         }, {}},
+        {"scale ping-pong", [](rr::World& w, rr::Object& o) {
+             w.tweens().scaleTo(o, {.x = 2.f, .z = 3.f, .time = 0.5f, .loop = LoopType::PingPong});
+         }, {}},
+        {"move once", [](rr::World& w, rr::Object& o) {
+             w.tweens().moveTo(o, {.x = -4.f, .time = 1.3f, .ease = Ease::Linear, .local = true});
+         }, {}},
+        {"turn", [](rr::World&, rr::Object&) {}, {0, 0.5f, 0}},
+        {"turn and a move loop", [](rr::World& w, rr::Object& o) {
+             w.tweens().moveTo(o, {.z = 2.f, .time = 0.3f, .loop = LoopType::PingPong, .local = true});
+         }, {0.4f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        both(c.start);
+        for (int k = 1; k <= 4; ++k) {
+            run(0.4f, c.turnPerFrame);
+            expectSame("read " + std::to_string(k));
+        }
+        EXPECT_TRUE(rr::approx(reader->seen, watched->part->transform().position(), 1e-4f));
+    }
+}
+
+TEST_F(HeldMotionTest, AWriteBetweenFramesIsKeptAndTheLoopGoesOnFromIt) {
+    both([](rr::World& w, rr::Object& o) {
+        w.tweens().moveTo(o, {.y = 5.f, .time = 1.f, .ease = rr::Ease::Linear, .loop = rr::LoopType::Loop, .local = true});
+    });
+    run(0.5f);
+    // Someone else places the object: the write stands until the next update moves the tween's axis.
+    both([](rr::World&, rr::Object& o) { o.transform().setLocalPosition({7, 0, 7}); });
+    EXPECT_TRUE(rr::approx(unwatched->mover->transform().localPosition(), {7, 0, 7}));
+    run(0.2f);
+    expectSame("after the write");
+    EXPECT_FLOAT_EQ(unwatched->mover->transform().localPosition().x, 7.f);
+}
+
+TEST_F(HeldMotionTest, ALoopOfAnObjectSwitchedOffOrPausedStandsAndGoesOnFromThere) {
+    both([](rr::World& w, rr::Object& o) {
+        w.tweens().moveTo(o, {.y = 5.f, .time = 2.f, .ease = rr::Ease::Linear, .loop = rr::LoopType::Loop, .local = true});
+    });
+    run(0.5f);
+    const float before = unwatched->mover->transform().localPosition().y;
+    both([](rr::World&, rr::Object& o) { o.setActive(false); });
+    run(1.f);
+    EXPECT_FLOAT_EQ(unwatched->mover->transform().localPosition().y, before);
+    both([](rr::World&, rr::Object& o) { o.setActive(true); });
+    run(0.5f);
+    expectSame("switched on again");
+    EXPECT_NEAR(unwatched->mover->transform().localPosition().y, before + (5 - 2) * 0.5f / 2, 0.05f);
+    both([](rr::World& w, rr::Object& o) { w.tweens().pause(o); });
+    const float paused = unwatched->mover->transform().localPosition().y;
+    run(1.f);
+    EXPECT_FLOAT_EQ(unwatched->mover->transform().localPosition().y, paused);
+    both([](rr::World& w, rr::Object& o) { w.tweens().resume(o); });
+    run(0.3f);
+    expectSame("resumed");
+    EXPECT_EQ(unwatched->world.tweens().count(), 1u);
+    EXPECT_TRUE(unwatched->world.tweens().isTweening(*unwatched->mover));
+    // A new tween of the same kind replaces the loop from where it stands.
+    both([](rr::World& w, rr::Object& o) { w.tweens().moveTo(o, {.y = -1.f, .time = 0.5f, .local = true}); });
+    run(0.6f);
+    expectSame("replaced");
+    EXPECT_FLOAT_EQ(unwatched->mover->transform().localPosition().y, -1.f);
+    EXPECT_EQ(unwatched->world.tweens().count(), 0u);
+}
+
+TEST_F(HeldMotionTest, HeldValuesOfADestroyedObjectOrAWorldThatGoesAreNeverWrittenIntoFreedMemory) {
+    both([](rr::World& w, rr::Object& o) {
+        w.tweens().rotateTo(o, {.z = 360.f, .time = 1.f, .loop = rr::LoopType::Loop, .local = true});
+        w.tweens().turn(o, {10, 0, 0});
+    });
+    run(0.3f);
+    unwatched->world.destroy(unwatched->mover);
+    // Still in memory until the frame ends: a read in the same frame is safe.
+    EXPECT_TRUE(std::isfinite(unwatched->part->transform().position().y));
+    run(0.3f);
+    EXPECT_EQ(unwatched->world.tweens().count(), 0u);
+    // The world goes with values held: written or dropped, never read from freed memory.
+    unwatched.reset();
+    watched.reset();
 }
 
 }  // namespace

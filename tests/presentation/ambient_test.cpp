@@ -98,6 +98,10 @@ TEST_F(AmbientTest, TrafficRequestedEveryFrameDrivesItsLineWithoutPilingUp) {
     EXPECT_EQ(world.tweens().count(), 2u);
     run(14);  // the car's line loops: back near its start
     EXPECT_LT(car->transform().localPosition().z, 460.5f * 0.1f);
+    world.tweens().stop(*car);  // stopped from outside: its line is asked for again the next frame
+    frames(1);
+    EXPECT_TRUE(world.tweens().isTweening(*car));
+    EXPECT_EQ(world.tweens().count(), 2u);
 }
 
 TEST_F(AmbientTest, MissionArrowSwingsOnlyInMissionsOneToThree) {
