@@ -456,8 +456,8 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
                                                      : Rect{r.x, r.y, r.width * fill, r.height};
                 Rect uv = !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1};
                 // A turned image (the steering wheel as it steers) turns about its middle.
-                if (float turn = o.transform().localRotation().eulerAngles().z; turn != 0 && fill >= 1) {
-                    const float c0 = std::cos(turn * kDegToRad), s0 = std::sin(turn * kDegToRad);
+                if (const Quat q = o.transform().localRotation(); !(q == Quat::identity()) && fill >= 1) {
+                    const float turn = q.eulerAngles().z, c0 = std::cos(turn * kDegToRad), s0 = std::sin(turn * kDegToRad);
                     const Vec2 mid{r.x + r.width / 2, r.y + r.height / 2};
                     Vec2 corners[4] = {{-r.width / 2, -r.height / 2}, {r.width / 2, -r.height / 2}, {r.width / 2, r.height / 2}, {-r.width / 2, r.height / 2}};
                     for (Vec2& p : corners) p = {mid.x + p.x * c0 - p.y * s0, mid.y + p.x * s0 + p.y * c0};
