@@ -578,6 +578,34 @@ TEST_F(RenderUiTest, SpritesWithAnIconShowItTintedByTheirColour) {
     EXPECT_LT(distance(inside(plain, 0.5f, 0.5f), tint), 0.05f);
 }
 
+// A slider under an icon image of its own (the driving set's steering wheel) is drawn by the icon
+// alone: the slider's track and handle would show in the icon's see-through corners. The image
+// turns with its object, as the wheel does when it steers (here the pause icon: two upright bars).
+TEST_F(RenderUiTest, ASliderUnderAnIconIsDrawnByTheIconTurnedWithItsObject) {
+    rr::Object* canvas = world.createObject("Canvas");
+    canvas->addComponent<rr::Canvas>();
+    rr::Object* wheel = world.createObject("Wheel", canvas);
+    wheel->addComponent<rr::CanvasRect>()->sizeDelta = {260, 260};
+    wheel->addComponent<rr::Slider>()->setValueWithoutNotify(0.5f);
+    auto* image = wheel->addComponent<rr::UiImage>();
+    image->spriteName = "pause";
+    const Color tint{1, 0.8f, 0.1f, 1};
+    image->setColor(tint);
+    const rr::Rect r = *ui.screenRectOf(*wheel);
+    auto inside = [&](const rr::render::Image& pic, float u, float v) { return at(pic, {r.x + r.width * u, r.y + r.height * v}); };
+
+    rr::render::Image pic = frame();
+    EXPECT_LT(distance(inside(pic, 0.02f, 0.02f), kBackground), 0.05f) << "no slider in the icon's rounded corner";
+    EXPECT_GT(distance(inside(pic, 0.365f, 0.5f), tint), 1.0f) << "an upright bar";
+    EXPECT_LT(distance(inside(pic, 0.5f, 0.365f), tint), 0.1f) << "the plate between the bars";
+
+    wheel->transform().setLocalRotation(rr::Quat::euler(0, 0, -90));  // a quarter turn clockwise
+    pic = frame();
+    EXPECT_GT(distance(inside(pic, 0.5f, 0.365f), tint), 1.0f) << "the bars lie across";
+    EXPECT_LT(distance(inside(pic, 0.365f, 0.5f), tint), 0.1f);
+    EXPECT_LT(distance(inside(pic, 0.02f, 0.02f), kBackground), 0.05f);
+}
+
 // A block of text (anchored at its top) on a panel breaks its lines before the panel's edge; a
 // caption (anchored in its middle) keeps to one line.
 TEST_F(RenderUiTest, ABlockOfTextWrapsInsideItsPanel) {

@@ -59,11 +59,35 @@ def dialog(parent, name, away, title, gameplay, buttons):
 
 
 def control_set(parent, name, buttons):
-    """An on-screen control set: hidden (scale 0) until the mission's countdown shows it."""
+    """An on-screen control set: hidden (scale 0) until the mission's countdown shows it. Each button
+    is (name, icon, word, position)."""
     group = parent.child(name, layer=UI_LAYER, scale=(0, 0, 0))
-    for button_name, caption, position in buttons:
-        button(group, button_name, position, caption, HUD_DEPTH + 1, size=(1.4, 1.4), colour=rgb(1, 1, 1, 0.6))
+    for button_name, icon, word, position in buttons:
+        machine_button(group, button_name, position, icon, word)
     return group
+
+
+def word_label(part, word, size, font_size, *, top=False):
+    """A canvas control's word in the band at the bottom of its icon (the icons keep their glyphs
+    above it), or at its `top`: a quarter of the control's height, at most 60 reference pixels."""
+    band = min(size[1] * 0.25, 60)
+    label = part.child("Label", layer=UI_LAYER)
+    edge = 1 if top else 0
+    rect(label, anchor=(0.5, edge), pivot=(0.5, edge), position=(0, size[1] * 0.04 * (1 - 2 * edge)),
+         size=(size[0] - 8, band))
+    label.component("UiText", text=word, fontSize=font_size, alignment="MiddleCenter", color=WHITE, raycastTarget=False)
+    return label
+
+
+def machine_button(parent, name, position, icon, word, bindings=(), *, depth=None, colour=rgb(1, 1, 1, 0.6)):
+    """A machine's on-screen button (1.4 units square): a plate drawn by its icon
+    (content/sprites/<icon>.png) and, when given, a word under the icon's glyph. Bound on release;
+    the caller adds what a press does."""
+    b = button(parent, name, position, word or "", HUD_DEPTH + 1 if depth is None else depth, bindings=bindings,
+               size=(1.4, 1.4), colour=colour, font_size=20, caption_colour=rgb(0.16, 0.17, 0.19), sprite_name=icon)
+    caption = b.children[-1]
+    caption.position = [0, -0.5, 0]
+    return b
 
 
 # ---- world helpers ----
@@ -353,8 +377,8 @@ def build():
         control_set(controls_root, "TruckControls", []),
         control_set(controls_root, "LoaderControls", [
             # Left of the minimap's view, above the pedals.
-            ("LoaderUpBtn", "LIFT", (3.4, 2.1)), ("LoaderDownBtn", "DROP", (3.4, 0.5))]),
-        control_set(controls_root, "StageControls", [("UnloadBtn", "UNLOAD", (0, -3.6))]),
+            ("LoaderUpBtn", "ForksUp", "LIFT", (3.4, 2.1)), ("LoaderDownBtn", "ForksDown", "DROP", (3.4, 0.5))]),
+        control_set(controls_root, "StageControls", [("UnloadBtn", "Unload", "UNLOAD", (0, -3.6))]),
     ]
 
     # The briefing: typed by BookReadingScript, closed by the OK button.
@@ -406,30 +430,32 @@ def build():
     vehicle_canvas = scene.object("VehicleCanvas", layer=UI_LAYER)
     vehicle_canvas.component("Canvas", sortOrder=0).component("FitToScreenWidth")
 
-    def control(name, anchor, place, size, colour, caption, kind, font_size=26, **fields):
+    def control(name, anchor, place, size, colour, kind, word=None, font_size=26, **fields):
+        """A control drawn by its icon (content/sprites/<name>.png), its word, when it has one, in
+        the band the icon leaves free at its bottom."""
         part = vehicle_canvas.child(name, layer=UI_LAYER)
         rect(part, anchor=anchor, position=place, size=size)
         # The control before its image: the image draws over the control's own plain look.
         part.component(kind, **fields)
         part.component("UiImage", spriteName=name, color=colour)
-        label = part.child("Label", layer=UI_LAYER)
-        label.component("UiText", text=caption, fontSize=font_size, alignment="MiddleCenter", color=WHITE,
-                        raycastTarget=False)
+        if word:
+            word_label(part, word, size, font_size)
         return part
 
     lower_left, lower_right = (0, 0), (1, 0)
-    steering = control("SteeringWheel", lower_left, (160, 160), (260, 260), rgb(0.15, 0.15, 0.17, 0.75),
-                       "< STEER >", "SteeringWheel", returnToCentre=True)
+    steering = control("SteeringWheel", lower_left, (160, 160), (260, 260), rgb(0.90, 0.90, 0.92, 0.9), "SteeringWheel",
+                       returnToCentre=True)
     # Buttons count as held while pressed.
     pedals = {
-        "LeftBtn": control("LeftBtn", lower_left, (365, 85), (110, 110), rgb(1, 1, 1, 0.45), "<", "UiButton", 48),
-        "RightBtn": control("RightBtn", lower_left, (490, 85), (110, 110), rgb(1, 1, 1, 0.45), ">", "UiButton", 48),
-        "GasPedal": control("GasPedal", lower_right, (-72, 160), (110, 280), rgb(0.25, 0.70, 0.30, 0.8), "GAS",
-                            "UiButton"),
+        "LeftBtn": control("LeftBtn", lower_left, (365, 85), (110, 110), rgb(1, 1, 1, 0.45), "UiButton"),
+        "RightBtn": control("RightBtn", lower_left, (490, 85), (110, 110), rgb(1, 1, 1, 0.45), "UiButton"),
+        "GasPedal": control("GasPedal", lower_right, (-72, 160), (110, 280), rgb(0.25, 0.70, 0.30, 0.8), "UiButton",
+                            "GAS"),
         "BrakePedal": control("BrakePedal", lower_right, (-205, 220), (110, 160), rgb(0.80, 0.20, 0.18, 0.8),
-                              "BRAKE", "UiButton", 22),
+                              "UiButton", "BRAKE", 22),
+        # The parking brake's sign reads without a word.
         "HandbrakeBtn": control("HandbrakeBtn", lower_right, (-328, 185), (106, 90), rgb(0.95, 0.62, 0.10, 0.8),
-                                "HAND", "UiButton", 22),
+                                "UiButton"),
     }
     vehicle_canvas.component(
         "VehicleCanvas", steeringWheel=steering, gasPedal=pedals["GasPedal"], brakePedal=pedals["BrakePedal"],

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <osg/BlendFunc>
 #include <osg/TexEnv>
@@ -20,6 +21,17 @@ Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 bool pressedHere(const Object& o) {
     for (const auto& c : o.components())
         if (auto* control = dynamic_cast<const UiControl*>(c.get()); control && !c->destroyed() && control->isPressed()) return true;
+    return false;
+}
+
+// A control under an image of its own that draws an icon (the image after it on the object): the
+// icon is the control's look (the steering wheel), so the control draws nothing beneath it.
+bool iconOver(const Object& o, const Component& control, const std::function<bool(const std::string&)>& isIcon) {
+    bool after = false;
+    for (const auto& c : o.components()) {
+        if (c.get() == &control) after = true;
+        else if (auto* image = dynamic_cast<const UiImage*>(c.get()); after && image && isIcon(image->spriteName)) return true;
+    }
     return false;
 }
 
@@ -442,7 +454,17 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
             case FillMethod::Horizontal: {
                 Rect filled = image->fillOrigin == 1 ? Rect{r.x + r.width * (1 - fill), r.y, r.width * fill, r.height}
                                                      : Rect{r.x, r.y, r.width * fill, r.height};
-                s.quad(filled, c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1});
+                Rect uv = !icon ? Rect{} : image->fillOrigin == 1 ? Rect{1 - fill, 0, fill, 1} : Rect{0, 0, fill, 1};
+                // A turned image (the steering wheel as it steers) turns about its middle.
+                if (const Quat q = o.transform().localRotation(); !(q == Quat::identity()) && fill >= 1) {
+                    const float turn = q.eulerAngles().z, c0 = std::cos(turn * kDegToRad), s0 = std::sin(turn * kDegToRad);
+                    const Vec2 mid{r.x + r.width / 2, r.y + r.height / 2};
+                    Vec2 corners[4] = {{-r.width / 2, -r.height / 2}, {r.width / 2, -r.height / 2}, {r.width / 2, r.height / 2}, {-r.width / 2, r.height / 2}};
+                    for (Vec2& p : corners) p = {mid.x + p.x * c0 - p.y * s0, mid.y + p.x * s0 + p.y * c0};
+                    s.quad(corners, c, uv);
+                    break;
+                }
+                s.quad(filled, c, uv);
                 hidesAll = opaque && holdsScreen(filled, screen);
                 break;
             }
@@ -475,7 +497,7 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         float size = std::max(0.05f, bar->size());
         float from = bar->value() * (1 - size);
         s.quad(along(r, bar->direction, from, from + size), scaled(Color{0.85f, 0.85f, 0.88f, 1}, k));
-    } else if (auto* slider = dynamic_cast<const Slider*>(el)) {
+    } else if (auto* slider = dynamic_cast<const Slider*>(el); slider && !iconOver(o, *slider, [&](const std::string& n) { return icon(n).first != nullptr; })) {
         float k = slider->interactable() ? 1.f : 0.6f;
         bool wide = horizontal(slider->direction);
         float thick = wide ? r.height : r.width;

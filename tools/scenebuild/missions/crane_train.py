@@ -254,25 +254,32 @@ def _train_controls(world, loco):
 
     # Above the driving canvas's wheel and pedals (which reach y 300 at the lower corners) and
     # clear of the pause button (upper right) and the reset button (upper left).
-    def control(name, anchor, position, size, colour, caption, kind, **fields):
+    from scene2 import word_label  # imported late: scene2 calls this module while it builds
+
+    def control(name, icon, anchor, position, size, colour, word, kind, *, under=False, **fields):
+        """A control drawn by its icon with its word in the icon's bottom band. The throttle's plate
+        lies `under` its slider, whose track and handle show where it stands."""
         part = controls.child(name, layer=UI_LAYER)
         rect(part, anchor=anchor, position=position, size=size)
+        image = ("UiImage", dict(spriteName=icon, color=colour))
+        if under:
+            part.component(*image)
         part.component(kind, **fields)
-        part.component("UiImage", spriteName=name, color=colour)
-        label = part.child("Label", layer=UI_LAYER)
-        label.component("UiText", text=caption, fontSize=22, alignment="MiddleCenter", color=WHITE,
-                        raycastTarget=False)
+        if not under:
+            part.component(*image)
+        # The throttle's word at its top, where the handle comes only at full power.
+        word_label(part, word, size, 20, top=under)
         return part
 
     right, left = (1, 0), (0, 0)
-    control("TrainThrottle", right, (-70, 460), (90, 280), rgb(0.25, 0.70, 0.30, 0.8), "POWER", "Slider",
-            direction="BottomToTop", value=0, onValueChanged=[[loco, "ok"]])
-    control("TrainBrakeBtn", right, (-200, 390), (110, 110), rgb(0.80, 0.20, 0.18, 0.8), "BRAKE", "UiButton") \
-        .component("checkingtrue")
-    control("TrainGoBtn", right, (-200, 520), (110, 110), rgb(0.25, 0.55, 0.85, 0.8), "RELEASE", "UiButton") \
-        .component("checkingtrue1")
-    control("TrainReverseBtn", left, (95, 400), (110, 110), rgb(0.95, 0.62, 0.10, 0.8), "REV", "UiButton") \
-        .component("checkingtrue2")
+    control("TrainThrottle", "TrainThrottle", right, (-70, 460), (90, 280), rgb(0.25, 0.70, 0.30, 0.8), "POWER",
+            "Slider", under=True, direction="BottomToTop", value=0, onValueChanged=[[loco, "ok"]])
+    control("TrainBrakeBtn", "TrainBrake", right, (-200, 390), (110, 110), rgb(0.80, 0.20, 0.18, 0.8), "BRAKE",
+            "UiButton").component("checkingtrue")
+    control("TrainGoBtn", "TrainRelease", right, (-200, 520), (110, 110), rgb(0.25, 0.55, 0.85, 0.8), "RELEASE",
+            "UiButton").component("checkingtrue1")
+    control("TrainReverseBtn", "TrainReverse", left, (95, 400), (110, 110), rgb(0.95, 0.62, 0.10, 0.8), "REV",
+            "UiButton").component("checkingtrue2")
     speed = controls.child("TrainSpeedText", layer=UI_LAYER)
     rect(speed, anchor=right, position=(-200, 630), size=(200, 50))
     speed.component("UiText", text="0", fontSize=40, alignment="MiddleCenter", color=WHITE, raycastTarget=False)
@@ -281,14 +288,14 @@ def _train_controls(world, loco):
 
 def _crane_controls(world, crane):
     """Set 1: swing left and right, rope down (pay out) and up (reel in), each working while held."""
+    from scene2 import machine_button  # imported late: scene2 calls this module while it builds
     crane_set = world.controls[1]
-    for name, caption, position, press, release in (
-            ("CraneLeftBtn", "<", (-7.6, 0.2), "Leftdown", "LeftUp"),
-            ("CraneRightBtn", ">", (-5.9, 0.2), "Rightdown", "RightUp"),
-            ("CraneUpBtn", "UP", (7.6, 1.8), "RopeLeftDown", "RopeLeftUP"),
-            ("CraneDownBtn", "DOWN", (7.6, 0.2), "RopeRightDown", "RopeRightUp")):
-        b = button(crane_set, name, position, caption, 1, bindings=[(crane, release)], size=(1.4, 1.4),
-                   colour=rgb(1, 1, 1, 0.6))
+    for name, icon, position, press, release in (
+            ("CraneLeftBtn", "TurnLeft", (-7.6, 0.2), "Leftdown", "LeftUp"),
+            ("CraneRightBtn", "TurnRight", (-5.9, 0.2), "Rightdown", "RightUp"),
+            ("CraneUpBtn", "RopeUp", (7.6, 1.8), "RopeLeftDown", "RopeLeftUP"),
+            ("CraneDownBtn", "RopeDown", (7.6, 0.2), "RopeRightDown", "RopeRightUp")):
+        b = machine_button(crane_set, name, position, icon, None, bindings=[(crane, release)], depth=1)
         b.components[-1][1]["onPress"] = [[crane, press]]
     return crane_set
 

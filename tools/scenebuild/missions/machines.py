@@ -166,12 +166,11 @@ def market_stand_in(label, distance):
 
 def machine_buttons(world, name, buttons):
     """A group of on-screen buttons, hidden (scale 0) until its mission shows it. Each button is
-    (name, caption, position, bindings on press, bindings on release, key)."""
+    (name, icon, word, position, bindings on press, bindings on release, key)."""
     s = scene2()
     group = world.interface.child(name, layer=s.UI_LAYER, scale=(0, 0, 0))
-    for button_name, caption, position, press, release, key in buttons:
-        b = s.button(group, button_name, position, caption, s.HUD_DEPTH + 1, bindings=release, size=(1.4, 1.4),
-                     colour=rgb(1, 1, 1, 0.6), font_size=24)
+    for button_name, icon, word, position, press, release, key in buttons:
+        b = s.machine_button(group, button_name, position, icon, word, bindings=release)
         b.component("KeyShortcut", key=key)
         for kind, values in b.components:
             if kind == "Button":
@@ -246,17 +245,17 @@ def excavator_controls(world, name, ex):
     sets `up`, and letting go clears both."""
     root, lift = ex.root, ex.lift
     cab = machine_buttons(world, name + " Cab", [
-        ("ExcavatorLeftBtn", "CAB <", (-6.2, 1.2), [(root, "leftTurn")], [(root, "pauseTurn")], "q"),
-        ("ExcavatorRightBtn", "CAB >", (-4.8, 1.2), [(root, "rightTurn")], [(root, "pauseTurn")], "e")])
+        ("ExcavatorLeftBtn", "TurnLeft", None, (-6.2, 1.2), [(root, "leftTurn")], [(root, "pauseTurn")], "q"),
+        ("ExcavatorRightBtn", "TurnRight", None, (-4.8, 1.2), [(root, "rightTurn")], [(root, "pauseTurn")], "e")])
     arm = machine_buttons(world, name + " Arm", [
-        ("ExcavatorDigBtn", "DIG", (6.2, 1.2), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")], "f"),
-        ("ExcavatorLiftBtn", "LIFT", (6.2, -0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")], "r")])
+        ("ExcavatorDigBtn", "ArmDown", "DIG", (6.2, 1.2), [(root, "armDown"), (lift, "down")], [(root, "pauseArm"), (lift, "up2")], "f"),
+        ("ExcavatorLiftBtn", "ArmUp", "LIFT", (6.2, -0.2), [(root, "armUp"), (lift, "up")], [(root, "pauseArm"), (lift, "up2")], "r")])
     hand = machine_buttons(world, name + " Hand", [
-        ("ExcavatorHandUpBtn", "HAND+", (-5.2, -1.6), [(root, "handUp")], [(root, "pauseHand")], "t"),
-        ("ExcavatorHandDownBtn", "HAND-", (-3.8, -1.6), [(root, "handDown")], [(root, "pauseHand")], "g")])
+        ("ExcavatorHandUpBtn", "CurlUp", "HAND", (-5.2, -1.6), [(root, "handUp")], [(root, "pauseHand")], "t"),
+        ("ExcavatorHandDownBtn", "CurlDown", "HAND", (-3.8, -1.6), [(root, "handDown")], [(root, "pauseHand")], "g")])
     fingers = machine_buttons(world, name + " Bucket", [
-        ("ExcavatorOpenBtn", "OPEN", (3.8, -1.6), [(root, "fingersUp")], [(root, "pauseFingers")], "y"),
-        ("ExcavatorCloseBtn", "CLOSE", (5.2, -1.6), [(root, "fingersDown")], [(root, "pauseFingers")], "h")])
+        ("ExcavatorOpenBtn", "JawsOpen", "OPEN", (3.8, -1.6), [(root, "fingersUp")], [(root, "pauseFingers")], "y"),
+        ("ExcavatorCloseBtn", "JawsClose", "CLOSE", (5.2, -1.6), [(root, "fingersDown")], [(root, "pauseFingers")], "h")])
     return cab, arm, hand, fingers
 
 
