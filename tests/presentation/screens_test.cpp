@@ -198,6 +198,19 @@ ScreenCase menuPanel(const char* name, const char* object, const char* operation
 }
 
 // Mission 10 with its truck put onto the sea battle's station (standing in for the drive there).
+// Mission 13 after its fifth crate: the fade has put the player on the excavator.
+ScreenCase excavatorPhase() {
+    return {"excavator phase", 2, 13, [](World& w, auto run) {
+                run(0.5f);
+                call(w, "GamePlay", "okbtn");
+                run(0.5f);
+                if (Object* forklift = w.find("Cargo Vehicle 13"))
+                    for (Object* part : forklift->children())
+                        if (part->name() == "Cargo Trigger") w.callOperation(*part, "lifterun");
+                run(1.5f);
+            }};
+}
+
 ScreenCase cannon() {
     return {"cannon controls", 2, 10, [](World& w, auto run) {
                 run(0.5f);
@@ -225,7 +238,7 @@ const ScreenCase kScreens[] = {
     selection("boatmove", 4, 6), selection("carunlocking"), selection("select"),
     {"briefing", 2, 1, [](World&, auto run) { run(1); }},
     mission("train controls", 1), mission("crane controls", 3), mission("truck HUD", 4),
-    mission("truck and loader HUD", 5), mission("dumper HUD", 11), mission("excavator HUD", 13), cannon(),
+    mission("truck and loader HUD", 5), mission("dumper HUD", 11), mission("forklift HUD", 13), excavatorPhase(), cannon(),
     mission("pause dialog", 4, "PauseBtnUp"),
     mission("time over dialog", 4, "ShowTimeOver"), mission("game over dialog", 4, "ShowGameOverDialog"),
     mission("level over dialog", 4, "ShowLevelOverDialog"),
@@ -335,6 +348,7 @@ std::vector<ControlCase> controlCases() {
         {"briefing", {"briefing", 2, 4, [](World&, auto run) { run(1); }}, {}},
         {"paused_truck", mission("paused truck", 4, "PauseBtnUp"), {}},
         {"cannon", cannon(), {"CannonControls"}},
+        {"excavator", excavatorPhase(), {}},  // its own buttons only: the forklift's pedals go
     };
     const std::vector<std::string> byMission[] = {
         {"TrainControls"}, {"TrainControls"}, {"CraneControls"}, truck, {"TruckControls", "LoaderControls", "VehicleCanvas"},

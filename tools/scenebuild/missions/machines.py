@@ -312,6 +312,9 @@ def place_dig_phase(world, sensor, arrays):
     c = arrays["controls"]
     c[0], c[1], c[2], c[3] = arm, cab, hand, fingers
     c[5] = camera
+    # The lift phase hides [4]: on the excavator the forklift's driving controls go (the lane's
+    # sign stays up as scenery).
+    c[4] = world.vehicle_canvas
     signs = [s.box(group, f"Pit Sign {k}", along(PlaceAt(at, yard.heading + 180), 3, side=-3 + 2 * k, up=1.5),
                    (0.8, 0.8, 0.1), rgb(0.95, 0.85, 0.10), collider=False, active=False) for k in range(6)]
     c[6], c[7], c[8], c[9], c[11], c[13] = signs
