@@ -79,6 +79,7 @@ public:
         unsigned long long textLayouts = 0;
         size_t elementsDrawn = 0;             // in the last frame
         size_t passesDrawn = 0;               // in the last frame: camera, effect and interface passes
+        double shapePixels = 0;               // in the last frame: the screen area the shapes cover, summed
     };
     InterfaceFigures interfaceFigures() const;
 

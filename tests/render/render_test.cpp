@@ -894,6 +894,62 @@ TEST_F(RenderUiTest, AnOpaquePanelOverTheWholeScreenLeavesOutWhatItHides) {
     EXPECT_LT(window->interfaceFigures().passesDrawn, allPasses);
 }
 
+// What an opaque rectangle hides of the shapes under it is not drawn, and a plain backdrop over
+// the whole screen is painted by the window's clear: the picture stays the same.
+TEST_F(RenderUiTest, WhatOpaqueRectanglesHideIsNotDrawnAndAPlainBackdropIsTheClear) {
+    const Color back{0.1f, 0.15f, 0.3f, 1}, under{0.9f, 0.2f, 0.2f, 1}, over{0.2f, 0.8f, 0.3f, 1}, glass{1, 1, 1, 0.5f};
+    rr::Object* backdrop = spriteButton("Backdrop", {0, 0}, {2000, 1000}, back);
+    rr::Object* low = spriteButton("Under", {-100, 0}, {400, 200}, under);
+    low->getComponent<rr::Sprite>()->setDepth(1);
+    rr::Object* shade = spriteButton("Shade", {100, 0}, {400, 200}, glass);
+    shade->getComponent<rr::Sprite>()->setDepth(1);
+    rr::Object* top = spriteButton("Over", {100, 0}, {200, 100}, over);  // over the right of "Under", inside "Shade"
+    top->getComponent<rr::Sprite>()->setDepth(2);
+    const Vec2 screen = window->size();
+    auto rect = [&](rr::Object* o) {
+        rr::Rect r = *ui.screenRectOf(*o);
+        float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+        float x1 = std::min(r.x + r.width, screen.x), y1 = std::min(r.y + r.height, screen.y);
+        return rr::Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    };
+    auto area = [](rr::Rect r) { return double(r.width) * r.height; };
+    auto overlap = [&](rr::Rect a, rr::Rect b) {
+        float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+        float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+        return w > 0 && h > 0 ? double(w) * h : 0.0;
+    };
+    const rr::Rect L = rect(low), S = rect(shade), T = rect(top);
+    ASSERT_GT(overlap(L, T), 0);
+    ASSERT_DOUBLE_EQ(overlap(S, T), area(T));
+    auto blend = [](Color a, Color b) {
+        return Color{a.r * a.a + b.r * (1 - a.a), a.g * a.a + b.g * (1 - a.a), a.b * a.a + b.b * (1 - a.a), 1};
+    };
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(at(image, {4, 4}), back), 0.03f) << "the backdrop";
+    EXPECT_LT(distance(at(image, {L.x + 10, L.y + L.height / 2}), under), 0.03f);
+    EXPECT_LT(distance(at(image, centre(T)), over), 0.03f);
+    EXPECT_LT(distance(at(image, {S.x + S.width - 10, S.y + S.height / 2}), blend(glass, back)), 0.03f) << "the shade over the backdrop";
+    EXPECT_LT(distance(at(image, {S.x + 10, S.y + S.height / 2}), blend(glass, under)), 0.03f) << "the shade over \"Under\"";
+    const double all = area(L) + area(S) + area(T);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, all - overlap(L, T) - area(T), 1)
+        << "neither the parts of \"Under\" and the shade under \"Over\" nor the backdrop are drawn";
+    EXPECT_EQ(window->interfaceFigures().elementsDrawn, 8u) << "four sprites and their buttons: the backdrop counts as drawn";
+
+    // A rectangle with any transparency hides nothing.
+    top->getComponent<rr::Sprite>()->setAlpha(0.99f);
+    frame();
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, all, 1);
+    top->getComponent<rr::Sprite>()->setAlpha(1);
+    // A backdrop short of the edge is drawn, less what lies on it.
+    backdrop->getComponent<rr::Sprite>()->size = {1270, 1000};
+    image = frame();
+    const rr::Rect B = rect(backdrop);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, all - overlap(L, T) - area(T) + area(B) - (area(L) + area(T) - overlap(L, T)), 1);
+    EXPECT_LT(distance(at(image, {1, screen.y / 2}), kBackground), 0.05f);
+    EXPECT_LT(distance(at(image, {B.x + 4, 4}), back), 0.03f);
+    EXPECT_LT(distance(at(image, {L.x + 10, L.y + L.height / 2}), under), 0.03f);
+}
+
 TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {
     rr::Object* canvas = world.createObject("Canvas");
     auto* canvasSwitch = canvas->addComponent<rr::Canvas>();
