@@ -647,6 +647,7 @@ Window::InterfaceFigures Window::interfaceFigures() const {
     out.textLayouts = counts.textLayouts;
     out.elementsDrawn = counts.drawn;
     out.shapePixels = counts.shapePixels;
+    out.textsDrawn = counts.textsDrawn;
     // The read-back pass does not draw.
     out.passesDrawn = impl_->passes->getNumChildren() - 1;
     return out;

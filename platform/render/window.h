@@ -80,6 +80,7 @@ public:
         size_t elementsDrawn = 0;             // in the last frame
         size_t passesDrawn = 0;               // in the last frame: camera, effect and interface passes
         double shapePixels = 0;               // in the last frame: the screen area the shapes cover, summed
+        size_t textsDrawn = 0;                // in the last frame
     };
     InterfaceFigures interfaceFigures() const;
 

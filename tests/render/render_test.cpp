@@ -950,6 +950,62 @@ TEST_F(RenderUiTest, WhatOpaqueRectanglesHideIsNotDrawnAndAPlainBackdropIsTheCle
     EXPECT_LT(distance(at(image, {L.x + 10, L.y + L.height / 2}), under), 0.03f);
 }
 
+// Two shades in a row over the same part of the screen, with nothing shown between them, are drawn
+// as one; a text wholly under an opaque box is left out. A text that shows between the shades keeps
+// them apart. The picture stays the same.
+TEST_F(RenderUiTest, TwoShadesInARowAreDrawnAsOneAndATextUnderABoxIsLeftOut) {
+    const Color under{0.9f, 0.6f, 0.2f, 1}, first{0, 0, 0, 0.55f}, second{0.2f, 0.3f, 0.9f, 0.4f}, paper{0.95f, 0.95f, 0.9f, 1};
+    rr::Object* low = spriteButton("Low", {-300, 0}, {300, 200}, under);
+    rr::Object* shadeA = spriteButton("ShadeA", {0, 0}, {2000, 1000}, first);
+    shadeA->getComponent<rr::Sprite>()->setDepth(1);
+    rr::Object* words = world.createObject("Words");
+    words->transform().setPosition({200, 0, 0});
+    auto* mesh = words->addComponent<rr::TextMesh>();
+    mesh->setText("UNDER THE BOX");
+    mesh->fontSize = 30;
+    mesh->anchor = rr::TextAnchor::MiddleCenter;
+    mesh->setColor(Color{1, 0, 0, 1});
+    mesh->setDepth(2);
+    rr::Object* shadeB = spriteButton("ShadeB", {0, 0}, {2000, 1000}, second);
+    shadeB->getComponent<rr::Sprite>()->setDepth(3);
+    rr::Object* box = spriteButton("Box", {200, 0}, {400, 200}, paper);
+    box->getComponent<rr::Sprite>()->setDepth(4);
+    const Vec2 screen = window->size();
+    const rr::Rect L = *ui.screenRectOf(*low), B = *ui.screenRectOf(*box);
+    auto blend = [](Color a, Color b) {
+        return Color{a.r * a.a + b.r * (1 - a.a), a.g * a.a + b.g * (1 - a.a), a.b * a.a + b.b * (1 - a.a), 1};
+    };
+    auto look = [&](const rr::render::Image& image) {
+        EXPECT_LT(distance(at(image, centre(L)), blend(second, blend(first, under))), 0.03f) << "both shades over \"Low\"";
+        EXPECT_LT(distance(at(image, {4, 4}), blend(second, blend(first, kBackground))), 0.03f) << "both shades over the world";
+        EXPECT_LT(distance(at(image, {B.x + 4, B.y + 4}), paper), 0.03f);
+    };
+    const double area = double(screen.x) * screen.y, shadeCut = area - B.width * B.height;
+
+    rr::render::Image image = frame();
+    look(image);
+    int red = 0;
+    for (float x = B.x; x < B.x + B.width; x += 1)
+        if (Color p = at(image, {x, B.y + B.height / 2}); p.r > 0.8f && p.g < 0.5f) ++red;
+    EXPECT_EQ(red, 0) << "the box hides the text";
+    EXPECT_EQ(window->interfaceFigures().textsDrawn, 0u);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, shadeCut + L.width * L.height + B.width * B.height, 2)
+        << "one shade, cut where the box lies";
+
+    // The text reaches out of the box: it is drawn between the shades, which stay two.
+    words->transform().setPosition({200, 120, 0});
+    image = frame();
+    look(image);
+    EXPECT_EQ(window->interfaceFigures().textsDrawn, 1u);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, 2 * shadeCut + L.width * L.height + B.width * B.height, 2);
+
+    // Shades over different parts of the screen stay two as well.
+    words->setActive(false);
+    shadeB->getComponent<rr::Sprite>()->size = {1000, 1000};
+    frame();
+    EXPECT_GT(window->interfaceFigures().shapePixels, shadeCut + L.width * L.height + B.width * B.height + 1000);
+}
+
 TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {
     rr::Object* canvas = world.createObject("Canvas");
     auto* canvasSwitch = canvas->addComponent<rr::Canvas>();

@@ -5,6 +5,7 @@
 
 #include <osg/BlendFunc>
 #include <osg/TexEnv>
+#include <osgDB/Options>
 
 #include "platform/packages/ads/ad_service.h"
 #include "platform/render/detail/assets.h"
@@ -266,6 +267,30 @@ std::optional<Color> Shapes::plainFill() const {
     return Color{c.r(), c.g(), c.b(), c.a()};
 }
 
+namespace {
+// The one colour of every vertex; none when they differ (or there are none).
+std::optional<osg::Vec4> oneColour(const std::vector<osg::Vec4>& colours) {
+    if (colours.empty() || std::any_of(colours.begin(), colours.end(), [&](const osg::Vec4& c) { return c != colours[0]; }))
+        return std::nullopt;
+    return colours[0];
+}
+}  // namespace
+
+bool Shapes::mergeShadeBelow(Shapes& below) {
+    if (icon_ || below.icon_ || nextVertices_ != below.nextVertices_) return false;
+    auto over = oneColour(nextColors_), under = oneColour(below.nextColors_);
+    if (!over || !under || over->a() >= 1 || under->a() >= 1) return false;
+    // Blending `under` and then `over` onto a pixel p gives
+    //   over.rgb*a2 + (1-a2)*(under.rgb*a1 + (1-a1)*p),
+    // the blend of one colour of alpha 1-(1-a1)(1-a2) onto p.
+    float a1 = under->a(), a2 = over->a();
+    float a = 1 - (1 - a1) * (1 - a2);
+    osg::Vec3 rgb = (osg::Vec3(over->r(), over->g(), over->b()) * a2 + osg::Vec3(under->r(), under->g(), under->b()) * ((1 - a2) * a1)) / a;
+    std::fill(nextColors_.begin(), nextColors_.end(), osg::Vec4(rgb, a));
+    below.begin();
+    return true;
+}
+
 void Shapes::end() {
     // The arrays are swapped in only where they differ, so the driver is handed only what changed.
     bool moved = nextVertices_ != vertices_->asVector();
@@ -299,8 +324,29 @@ void Shapes::end() {
 
 // ---- ScreenText ----
 
+namespace {
+// The interface font read once more for the screen's texts, with glyph textures of their own: a
+// text on the screen is drawn at about its glyphs' size, never from far, and sampling the glyph
+// itself looks the same as a blend of two of its mipmaps at a good part of the software
+// renderer's cost. The world's texts keep the shared font and its mipmaps.
+osgText::Font* screenFont() {
+    static osg::ref_ptr<osgText::Font> font = [] {
+        osg::ref_ptr<osgText::Font> shared = interfaceFont();
+        osg::ref_ptr<osgDB::Options> uncached = new osgDB::Options;
+        uncached->setObjectCacheHint(osgDB::Options::CACHE_NONE);
+        osg::ref_ptr<osgText::Font> own;
+        if (!shared->getFileName().empty()) own = osgText::readRefFontFile(shared->getFileName(), uncached.get());
+        if (!own || own == shared) return shared;
+        own->setMaxAnisotropy(1);
+        own->setMinFilterHint(osg::Texture::LINEAR);
+        return own;
+    }();
+    return font.get();
+}
+}  // namespace
+
 ScreenText::ScreenText() : text_(new osgText::Text) {
-    text_->setFont(interfaceFont());
+    text_->setFont(screenFont());
     text_->setFontResolution(48, 48);
     text_->setCharacterSizeMode(osgText::Text::OBJECT_COORDS);
     text_->setDataVariance(osg::Object::DYNAMIC);
@@ -354,6 +400,15 @@ void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color
         text_->setMaximumWidth(wrap > 0 ? wrap : 0);
         ++layouts_;
     }
+}
+
+std::optional<Rect> ScreenText::extent() {
+    if (shown_.empty()) return std::nullopt;
+    const osg::BoundingBox& b = text_->getBoundingBox();
+    if (!b.valid()) return std::nullopt;
+    // A glyph's quad reaches a little past the glyph's own box.
+    float pad = pixels_ * 0.25f;
+    return Rect{b.xMin() - pad, b.yMin() - pad, b.xMax() - b.xMin() + 2 * pad, b.yMax() - b.yMin() + 2 * pad};
 }
 
 float ScreenText::right() {
@@ -430,6 +485,7 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
     std::vector<osg::Node*> toolkitNodes, canvasNodes;
     bool toolkitHidden = false, canvasesHidden = false;
     drawn_ = 0;
+    textsDrawn_ = 0;
     shapePixels_ = 0;
     if (const UiSystem* ui = world.service<UiSystem>()) {
         std::vector<UiDrawItem> items = ui->drawList();
@@ -442,32 +498,60 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
         // over the whole screen nothing shows, in its layer and in the layers before it; under an
         // opaque rectangle the parts of the rectangles beneath it are left out. The lowest element
         // shown, when it is one plain rectangle over the whole screen, becomes the window's clear.
+        // A text wholly under an opaque rectangle is left out too, and two shades in a row over
+        // the same part of the screen (nothing shown between them) are drawn as one.
         std::vector<bool> drawn(items.size(), false);
         std::vector<Rect> opaqueAbove, own;
         background_.reset();
-        for (bool canvases : {true, false})
+        auto inside = [](Rect a, Rect b) { return b.x <= a.x && b.y <= a.y && b.x + b.width >= a.x + a.width && b.y + b.height >= a.y + a.height; };
+        for (bool canvases : {true, false}) {
+            // The nearest element above that shows anything; its shapes wait for end() until it
+            // is known whether the one under it merges into it. Passes of the world may be drawn
+            // between the layers, so nothing merges across them.
+            Shapes* shownAbove = nullptr;
             for (size_t i = items.size(); i-- > 0;) {
                 const UiDrawItem& item = items[i];
                 if ((item.canvas != nullptr) != canvases || canvasesHidden || (!canvases && toolkitHidden)) continue;
                 drawn[i] = true;
-                Shapes& shapes = elements[i]->shapes;
-                bool hidesAll = drawElement(*elements[i], item, *ui, realTime);
+                Element& e = *elements[i];
+                Shapes& shapes = e.shapes;
+                bool hidesAll = drawElement(e, item, *ui, realTime);
                 if (hidesAll) {
                     (canvases ? canvasesHidden : toolkitHidden) = true;
                     // A warm-up draws the passes under it too, which would paint over the clear.
                     if (!warmingUp_ && (background_ = shapes.plainFill())) shapes.begin();
                 }
+                bool textShown = false;
+                if (e.text && e.text->node()->getNodeMask()) {
+                    auto extent = e.text->extent();
+                    textShown = extent && std::none_of(opaqueAbove.begin(), opaqueAbove.end(), [&](Rect r) { return inside(*extent, r); });
+                    if (!textShown) e.text->node()->setNodeMask(0);
+                }
                 // What the element hides is its whole fill, whatever lies over it in turn.
                 own.clear();
                 shapes.addOpaqueRects(own);
                 shapes.cutAway(opaqueAbove);
-                shapes.end();
                 for (Rect r : own) Shapes::keepOpaque(r, opaqueAbove);
+                if (shownAbove && !textShown) shownAbove->mergeShadeBelow(shapes);
+                if (shapes.empty() && !textShown) {
+                    shapes.end();
+                    continue;
+                }
+                if (shownAbove) shownAbove->end();
+                shownAbove = &shapes;
+                // Its text is drawn over its shapes, so nothing merges into them.
+                if (textShown) {
+                    shapes.end();
+                    shownAbove = nullptr;
+                }
             }
+            if (shownAbove) shownAbove->end();
+        }
         for (size_t i = 0; i < items.size(); ++i) {
             if (!drawn[i]) continue;
             ++drawn_;
             shapePixels_ += elements[i]->shapes.pixels(screen);
+            if (elements[i]->text && elements[i]->text->node()->getNodeMask()) ++textsDrawn_;
             (items[i].canvas ? canvasNodes : toolkitNodes).push_back(elements[i]->node.get());
         }
     }
@@ -522,6 +606,7 @@ UiLayer::Counts UiLayer::counts() const {
     for (const ScreenText* t : {&advertTitle_, &advertClose_, &bannerTitle_}) addText(*t);
     out.drawn = drawn_;
     out.shapePixels = shapePixels_;
+    out.textsDrawn = textsDrawn_;
     return out;
 }
 

@@ -50,6 +50,12 @@ public:
     static void keepOpaque(Rect r, std::vector<Rect>& rects);
     // The fill's colour when it is one upright rectangle without icon (a clear could paint it).
     std::optional<Color> plainFill() const;
+    // Before end(): nothing is filled.
+    bool empty() const { return nextVertices_.empty(); }
+    // Before end() of both: when `below` (drawn just before this, with nothing shown between)
+    // is a translucent plain colour over exactly the same triangles as this one's, this one takes
+    // on the colour of both blended in turn and `below` is left empty: one shade in place of two.
+    bool mergeShadeBelow(Shapes& below);
     // null: plain colour. `opaque`: the icon has no transparent pixel.
     void setIcon(osg::Texture2D* icon, bool opaque = false);
     bool blends() const { return blends_; }
@@ -84,6 +90,8 @@ public:
     void set(unsigned long long textChanges, const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor,
              float wrapWidth = 0);
     float right();  // x of the text's right end (the caret goes there)
+    // Where on the screen its glyphs may be drawn; none when there is no text.
+    std::optional<Rect> extent();
     // Times the text was given new characters (each one lays the glyphs out again).
     unsigned long long layouts() const { return layouts_; }
 
@@ -130,6 +138,7 @@ public:
         unsigned long long shapeUploads = 0, textLayouts = 0;
         size_t drawn = 0;  // elements drawn this frame
         double shapePixels = 0;  // the screen area their shapes cover, summed (overlaps twice)
+        size_t textsDrawn = 0;   // of the elements drawn, those whose text is drawn
     };
     Counts counts() const;
     // Shows (in the overlay) an opaque and a blended shape, an icon and a text of every printable
@@ -160,7 +169,7 @@ private:
     std::unordered_map<const osg::Texture2D*, bool> opaqueIcons_;
     Cover cover_ = Cover::None;
     std::optional<Color> background_;
-    size_t drawn_ = 0;
+    size_t drawn_ = 0, textsDrawn_ = 0;
     double shapePixels_ = 0;
 
     // The window's own overlays.
