@@ -648,6 +648,7 @@ Window::InterfaceFigures Window::interfaceFigures() const {
     out.elementsDrawn = counts.drawn;
     out.shapePixels = counts.shapePixels;
     out.textsDrawn = counts.textsDrawn;
+    out.shapesDrawn = counts.shapesDrawn;
     // The read-back pass does not draw.
     out.passesDrawn = impl_->passes->getNumChildren() - 1;
     return out;

@@ -952,8 +952,8 @@ TEST_F(RenderUiTest, WhatOpaqueRectanglesHideIsNotDrawnAndAPlainBackdropIsTheCle
 
 // Two shades in a row over the same part of the screen, with nothing shown between them, are drawn
 // as one; a text wholly under an opaque box is left out. A text that shows between the shades keeps
-// them apart. The picture stays the same.
-TEST_F(RenderUiTest, TwoShadesInARowAreDrawnAsOneAndATextUnderABoxIsLeftOut) {
+// them apart. What lies wholly off the screen is not drawn. The picture stays the same.
+TEST_F(RenderUiTest, TwoShadesInARowAreDrawnAsOneAndWhatCannotBeSeenIsLeftOut) {
     const Color under{0.9f, 0.6f, 0.2f, 1}, first{0, 0, 0, 0.55f}, second{0.2f, 0.3f, 0.9f, 0.4f}, paper{0.95f, 0.95f, 0.9f, 1};
     rr::Object* low = spriteButton("Low", {-300, 0}, {300, 200}, under);
     rr::Object* shadeA = spriteButton("ShadeA", {0, 0}, {2000, 1000}, first);
@@ -1000,10 +1000,29 @@ TEST_F(RenderUiTest, TwoShadesInARowAreDrawnAsOneAndATextUnderABoxIsLeftOut) {
     EXPECT_NEAR(window->interfaceFigures().shapePixels, 2 * shadeCut + L.width * L.height + B.width * B.height, 2);
 
     // Shades over different parts of the screen stay two as well.
-    words->setActive(false);
     shadeB->getComponent<rr::Sprite>()->size = {1000, 1000};
     frame();
     EXPECT_GT(window->interfaceFigures().shapePixels, shadeCut + L.width * L.height + B.width * B.height + 1000);
+
+    // What lies wholly off the screen is not drawn at all; what reaches into it is.
+    struct Case {
+        const char* name;
+        Vec2 text, sprite;
+        size_t texts, shapes;
+    };
+    const Case cases[] = {
+        {"on the screen", {200, 120}, {-300, 0}, 1, 4},
+        {"above and beside it", {200, 900}, {1200, 0}, 0, 3},
+        {"reaching in from the left", {-640 - 60, 0}, {-640 - 140, 0}, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        words->transform().setPosition({c.text.x, c.text.y, 0});
+        low->transform().setPosition({c.sprite.x, c.sprite.y, 0});
+        frame();
+        EXPECT_EQ(window->interfaceFigures().textsDrawn, c.texts);
+        EXPECT_EQ(window->interfaceFigures().shapesDrawn, c.shapes);
+    }
 }
 
 TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {

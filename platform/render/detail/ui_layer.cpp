@@ -261,6 +261,16 @@ double Shapes::pixels(Vec2 screen) const {
     return out;
 }
 
+bool Shapes::offScreen(Vec2 screen) const {
+    if (nextVertices_.empty()) return false;
+    float x0 = nextVertices_[0].x(), x1 = x0, y0 = nextVertices_[0].y(), y1 = y0;
+    for (const osg::Vec3& v : nextVertices_) {
+        x0 = std::min(x0, v.x()), x1 = std::max(x1, v.x());
+        y0 = std::min(y0, v.y()), y1 = std::max(y1, v.y());
+    }
+    return x1 <= 0 || y1 <= 0 || x0 >= screen.x || y0 >= screen.y;
+}
+
 std::optional<Color> Shapes::plainFill() const {
     if (icon_ || nextQuads_.size() != 1 || nextVertices_.size() != 6 || !upright(nextVertices_, nextUvs_, 0)) return std::nullopt;
     const osg::Vec4& c = nextColors_[0];
@@ -486,6 +496,7 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
     bool toolkitHidden = false, canvasesHidden = false;
     drawn_ = 0;
     textsDrawn_ = 0;
+    shapesDrawn_ = 0;
     shapePixels_ = 0;
     if (const UiSystem* ui = world.service<UiSystem>()) {
         std::vector<UiDrawItem> items = ui->drawList();
@@ -504,6 +515,8 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
         std::vector<Rect> opaqueAbove, own;
         background_.reset();
         auto inside = [](Rect a, Rect b) { return b.x <= a.x && b.y <= a.y && b.x + b.width >= a.x + a.width && b.y + b.height >= a.y + a.height; };
+        auto overlaps = [](Rect a, Rect b) { return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height; };
+        const Rect onScreen{0, 0, screen.x, screen.y};
         for (bool canvases : {true, false}) {
             // The nearest element above that shows anything; its shapes wait for end() until it
             // is known whether the one under it merges into it. Passes of the world may be drawn
@@ -521,10 +534,14 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
                     // A warm-up draws the passes under it too, which would paint over the clear.
                     if (!warmingUp_ && (background_ = shapes.plainFill())) shapes.begin();
                 }
+                // Off the screen (a panel waiting above it, the cards beside the one shown) is left
+                // out as well: a draw costs the software renderer much, even one that shades nothing.
+                if (shapes.offScreen(screen)) shapes.begin();
                 bool textShown = false;
                 if (e.text && e.text->node()->getNodeMask()) {
                     auto extent = e.text->extent();
-                    textShown = extent && std::none_of(opaqueAbove.begin(), opaqueAbove.end(), [&](Rect r) { return inside(*extent, r); });
+                    textShown = extent && overlaps(*extent, onScreen) &&
+                                std::none_of(opaqueAbove.begin(), opaqueAbove.end(), [&](Rect r) { return inside(*extent, r); });
                     if (!textShown) e.text->node()->setNodeMask(0);
                 }
                 // What the element hides is its whole fill, whatever lies over it in turn.
@@ -552,6 +569,7 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
             ++drawn_;
             shapePixels_ += elements[i]->shapes.pixels(screen);
             if (elements[i]->text && elements[i]->text->node()->getNodeMask()) ++textsDrawn_;
+            if (elements[i]->shapes.geometry()->getNodeMask()) ++shapesDrawn_;
             (items[i].canvas ? canvasNodes : toolkitNodes).push_back(elements[i]->node.get());
         }
     }
@@ -607,6 +625,7 @@ UiLayer::Counts UiLayer::counts() const {
     out.drawn = drawn_;
     out.shapePixels = shapePixels_;
     out.textsDrawn = textsDrawn_;
+    out.shapesDrawn = shapesDrawn_;
     return out;
 }
 

@@ -50,6 +50,8 @@ public:
     static void keepOpaque(Rect r, std::vector<Rect>& rects);
     // The fill's colour when it is one upright rectangle without icon (a clear could paint it).
     std::optional<Color> plainFill() const;
+    // Before end(): all it fills lies off the screen.
+    bool offScreen(Vec2 screen) const;
     // Before end(): nothing is filled.
     bool empty() const { return nextVertices_.empty(); }
     // Before end() of both: when `below` (drawn just before this, with nothing shown between)
@@ -139,6 +141,7 @@ public:
         size_t drawn = 0;  // elements drawn this frame
         double shapePixels = 0;  // the screen area their shapes cover, summed (overlaps twice)
         size_t textsDrawn = 0;   // of the elements drawn, those whose text is drawn
+        size_t shapesDrawn = 0;  // of the elements drawn, those whose shapes are drawn
     };
     Counts counts() const;
     // Shows (in the overlay) an opaque and a blended shape, an icon and a text of every printable
@@ -169,7 +172,7 @@ private:
     std::unordered_map<const osg::Texture2D*, bool> opaqueIcons_;
     Cover cover_ = Cover::None;
     std::optional<Color> background_;
-    size_t drawn_ = 0, textsDrawn_ = 0;
+    size_t drawn_ = 0, textsDrawn_ = 0, shapesDrawn_ = 0;
     double shapePixels_ = 0;
 
     // The window's own overlays.
