@@ -61,12 +61,15 @@ struct SceneRun {
 
 // Main menu with the first-start prompts answered; mission selection; the mission after the
 // briefing; mission 4 in the follow camera behind its tanker truck, with the minimap and the tanker
-// camera on (the world's figure: 144 frames per second or more).
+// camera on (the world's figure: 144 frames per second or more); the main menu at its first start,
+// under the consent question and the privacy notice; the briefing of mission 1.
 const SceneRun kRuns[] = {
     {0, 200, "0.2 tap BtnConsentDecline\n0.4 tap BtnPrivacyAccept\n"},
     {1, 60, ""},
     {2, 120, "0.5 call GamePlay okbtn\n"},
     {2, 120, "0.5 call GamePlay okbtn\n", 4},
+    {0, 60, ""},
+    {2, 60, ""},
 };
 
 void BM_DrawScene(benchmark::State& state) {
@@ -100,12 +103,15 @@ void BM_DrawScene(benchmark::State& state) {
         state.ResumeTiming();
         window->draw(world);
     }
+    // The interface's shapes, in screens' worth of pixels (what the software renderer shades).
+    const rr::Vec2 size = window->size();
+    state.counters["interface screens"] = window->interfaceFigures().shapePixels / (double(size.x) * size.y);
     engine.reset();
     rr::ads::AdService::instance().reset({});
 }
 // presentation 0: without game/presentation's behaviours and scenery (bench::switchOffPresentation).
 BENCHMARK(BM_DrawScene)
-    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1}})
     ->ArgsProduct({{2, 3}, {0}})
     ->ArgNames({"run", "presentation"})
     ->Unit(benchmark::kMillisecond)

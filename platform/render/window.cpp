@@ -555,6 +555,10 @@ void Window::draw(World& world) {
     m.mirror->update(world);
     const bool interface = m.options.interface;
     if (interface) m.ui->update(world, uiScreen, realTime, m.help, m.helpLines);
+    // A plain backdrop over the whole screen is painted by the clear, at a fraction of the cost
+    // of shading its pixels.
+    std::optional<Color> backdrop = interface ? m.ui->background() : std::nullopt;
+    m.viewer->getCamera()->setClearColor(backdrop ? osg::Vec4(backdrop->r, backdrop->g, backdrop->b, 1) : osg::Vec4(0, 0, 0, 1));
     for (osg::Camera* pass : {m.toolkitPass.get(), m.canvasPass.get(), m.overlayPass.get(), m.capturePass.get()}) {
         pass->setViewport(0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y));
         pass->setProjectionMatrixAsOrtho(0, uiScreen.x, 0, uiScreen.y, -1, 1);
@@ -642,6 +646,9 @@ Window::InterfaceFigures Window::interfaceFigures() const {
     out.shapeUploads = counts.shapeUploads;
     out.textLayouts = counts.textLayouts;
     out.elementsDrawn = counts.drawn;
+    out.shapePixels = counts.shapePixels;
+    out.textsDrawn = counts.textsDrawn;
+    out.shapesDrawn = counts.shapesDrawn;
     // The read-back pass does not draw.
     out.passesDrawn = impl_->passes->getNumChildren() - 1;
     return out;

@@ -79,6 +79,9 @@ public:
         unsigned long long textLayouts = 0;
         size_t elementsDrawn = 0;             // in the last frame
         size_t passesDrawn = 0;               // in the last frame: camera, effect and interface passes
+        double shapePixels = 0;               // in the last frame: the screen area the shapes cover, summed
+        size_t textsDrawn = 0;                // in the last frame
+        size_t shapesDrawn = 0;               // in the last frame: elements whose shapes are drawn
     };
     InterfaceFigures interfaceFigures() const;
 

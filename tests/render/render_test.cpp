@@ -922,6 +922,137 @@ TEST_F(RenderUiTest, AnOpaquePanelOverTheWholeScreenLeavesOutWhatItHides) {
     EXPECT_LT(window->interfaceFigures().passesDrawn, allPasses);
 }
 
+// What an opaque rectangle hides of the shapes under it is not drawn, and a plain backdrop over
+// the whole screen is painted by the window's clear: the picture stays the same.
+TEST_F(RenderUiTest, WhatOpaqueRectanglesHideIsNotDrawnAndAPlainBackdropIsTheClear) {
+    const Color back{0.1f, 0.15f, 0.3f, 1}, under{0.9f, 0.2f, 0.2f, 1}, over{0.2f, 0.8f, 0.3f, 1}, glass{1, 1, 1, 0.5f};
+    rr::Object* backdrop = spriteButton("Backdrop", {0, 0}, {2000, 1000}, back);
+    rr::Object* low = spriteButton("Under", {-100, 0}, {400, 200}, under);
+    low->getComponent<rr::Sprite>()->setDepth(1);
+    rr::Object* shade = spriteButton("Shade", {100, 0}, {400, 200}, glass);
+    shade->getComponent<rr::Sprite>()->setDepth(1);
+    rr::Object* top = spriteButton("Over", {100, 0}, {200, 100}, over);  // over the right of "Under", inside "Shade"
+    top->getComponent<rr::Sprite>()->setDepth(2);
+    const Vec2 screen = window->size();
+    auto rect = [&](rr::Object* o) {
+        rr::Rect r = *ui.screenRectOf(*o);
+        float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+        float x1 = std::min(r.x + r.width, screen.x), y1 = std::min(r.y + r.height, screen.y);
+        return rr::Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    };
+    auto area = [](rr::Rect r) { return double(r.width) * r.height; };
+    auto overlap = [&](rr::Rect a, rr::Rect b) {
+        float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+        float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+        return w > 0 && h > 0 ? double(w) * h : 0.0;
+    };
+    const rr::Rect L = rect(low), S = rect(shade), T = rect(top);
+    ASSERT_GT(overlap(L, T), 0);
+    ASSERT_DOUBLE_EQ(overlap(S, T), area(T));
+    auto blend = [](Color a, Color b) {
+        return Color{a.r * a.a + b.r * (1 - a.a), a.g * a.a + b.g * (1 - a.a), a.b * a.a + b.b * (1 - a.a), 1};
+    };
+    rr::render::Image image = frame();
+    EXPECT_LT(distance(at(image, {4, 4}), back), 0.03f) << "the backdrop";
+    EXPECT_LT(distance(at(image, {L.x + 10, L.y + L.height / 2}), under), 0.03f);
+    EXPECT_LT(distance(at(image, centre(T)), over), 0.03f);
+    EXPECT_LT(distance(at(image, {S.x + S.width - 10, S.y + S.height / 2}), blend(glass, back)), 0.03f) << "the shade over the backdrop";
+    EXPECT_LT(distance(at(image, {S.x + 10, S.y + S.height / 2}), blend(glass, under)), 0.03f) << "the shade over \"Under\"";
+    const double all = area(L) + area(S) + area(T);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, all - overlap(L, T) - area(T), 1)
+        << "neither the parts of \"Under\" and the shade under \"Over\" nor the backdrop are drawn";
+    EXPECT_EQ(window->interfaceFigures().elementsDrawn, 8u) << "four sprites and their buttons: the backdrop counts as drawn";
+
+    // A rectangle with any transparency hides nothing.
+    top->getComponent<rr::Sprite>()->setAlpha(0.99f);
+    frame();
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, all, 1);
+    top->getComponent<rr::Sprite>()->setAlpha(1);
+    // A backdrop short of the edge is drawn, less what lies on it.
+    backdrop->getComponent<rr::Sprite>()->size = {1270, 1000};
+    image = frame();
+    const rr::Rect B = rect(backdrop);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, all - overlap(L, T) - area(T) + area(B) - (area(L) + area(T) - overlap(L, T)), 1);
+    EXPECT_LT(distance(at(image, {1, screen.y / 2}), kBackground), 0.05f);
+    EXPECT_LT(distance(at(image, {B.x + 4, 4}), back), 0.03f);
+    EXPECT_LT(distance(at(image, {L.x + 10, L.y + L.height / 2}), under), 0.03f);
+}
+
+// Two shades in a row over the same part of the screen, with nothing shown between them, are drawn
+// as one; a text wholly under an opaque box is left out. A text that shows between the shades keeps
+// them apart. What lies wholly off the screen is not drawn. The picture stays the same.
+TEST_F(RenderUiTest, TwoShadesInARowAreDrawnAsOneAndWhatCannotBeSeenIsLeftOut) {
+    const Color under{0.9f, 0.6f, 0.2f, 1}, first{0, 0, 0, 0.55f}, second{0.2f, 0.3f, 0.9f, 0.4f}, paper{0.95f, 0.95f, 0.9f, 1};
+    rr::Object* low = spriteButton("Low", {-300, 0}, {300, 200}, under);
+    rr::Object* shadeA = spriteButton("ShadeA", {0, 0}, {2000, 1000}, first);
+    shadeA->getComponent<rr::Sprite>()->setDepth(1);
+    rr::Object* words = world.createObject("Words");
+    words->transform().setPosition({200, 0, 0});
+    auto* mesh = words->addComponent<rr::TextMesh>();
+    mesh->setText("UNDER THE BOX");
+    mesh->fontSize = 30;
+    mesh->anchor = rr::TextAnchor::MiddleCenter;
+    mesh->setColor(Color{1, 0, 0, 1});
+    mesh->setDepth(2);
+    rr::Object* shadeB = spriteButton("ShadeB", {0, 0}, {2000, 1000}, second);
+    shadeB->getComponent<rr::Sprite>()->setDepth(3);
+    rr::Object* box = spriteButton("Box", {200, 0}, {400, 200}, paper);
+    box->getComponent<rr::Sprite>()->setDepth(4);
+    const Vec2 screen = window->size();
+    const rr::Rect L = *ui.screenRectOf(*low), B = *ui.screenRectOf(*box);
+    auto blend = [](Color a, Color b) {
+        return Color{a.r * a.a + b.r * (1 - a.a), a.g * a.a + b.g * (1 - a.a), a.b * a.a + b.b * (1 - a.a), 1};
+    };
+    auto look = [&](const rr::render::Image& image) {
+        EXPECT_LT(distance(at(image, centre(L)), blend(second, blend(first, under))), 0.03f) << "both shades over \"Low\"";
+        EXPECT_LT(distance(at(image, {4, 4}), blend(second, blend(first, kBackground))), 0.03f) << "both shades over the world";
+        EXPECT_LT(distance(at(image, {B.x + 4, B.y + 4}), paper), 0.03f);
+    };
+    const double area = double(screen.x) * screen.y, shadeCut = area - B.width * B.height;
+
+    rr::render::Image image = frame();
+    look(image);
+    int red = 0;
+    for (float x = B.x; x < B.x + B.width; x += 1)
+        if (Color p = at(image, {x, B.y + B.height / 2}); p.r > 0.8f && p.g < 0.5f) ++red;
+    EXPECT_EQ(red, 0) << "the box hides the text";
+    EXPECT_EQ(window->interfaceFigures().textsDrawn, 0u);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, shadeCut + L.width * L.height + B.width * B.height, 2)
+        << "one shade, cut where the box lies";
+
+    // The text reaches out of the box: it is drawn between the shades, which stay two.
+    words->transform().setPosition({200, 120, 0});
+    image = frame();
+    look(image);
+    EXPECT_EQ(window->interfaceFigures().textsDrawn, 1u);
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, 2 * shadeCut + L.width * L.height + B.width * B.height, 2);
+
+    // Shades over different parts of the screen stay two as well.
+    shadeB->getComponent<rr::Sprite>()->size = {1000, 1000};
+    frame();
+    EXPECT_GT(window->interfaceFigures().shapePixels, shadeCut + L.width * L.height + B.width * B.height + 1000);
+
+    // What lies wholly off the screen is not drawn at all; what reaches into it is.
+    struct Case {
+        const char* name;
+        Vec2 text, sprite;
+        size_t texts, shapes;
+    };
+    const Case cases[] = {
+        {"on the screen", {200, 120}, {-300, 0}, 1, 4},
+        {"above and beside it", {200, 900}, {1200, 0}, 0, 3},
+        {"reaching in from the left", {-640 - 60, 0}, {-640 - 140, 0}, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        words->transform().setPosition({c.text.x, c.text.y, 0});
+        low->transform().setPosition({c.sprite.x, c.sprite.y, 0});
+        frame();
+        EXPECT_EQ(window->interfaceFigures().textsDrawn, c.texts);
+        EXPECT_EQ(window->interfaceFigures().shapesDrawn, c.shapes);
+    }
+}
+
 TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {
     rr::Object* canvas = world.createObject("Canvas");
     auto* canvasSwitch = canvas->addComponent<rr::Canvas>();

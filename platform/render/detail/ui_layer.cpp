@@ -6,6 +6,7 @@
 
 #include <osg/BlendFunc>
 #include <osg/TexEnv>
+#include <osgDB/Options>
 
 #include "platform/packages/ads/ad_service.h"
 #include "platform/render/detail/assets.h"
@@ -96,11 +97,13 @@ void Shapes::begin() {
     nextVertices_.clear();
     nextColors_.clear();
     nextUvs_.clear();
+    nextQuads_.clear();
 }
 
 void Shapes::quad(const Vec2 (&p)[4], Color c, Rect uv) {
     if (c.a <= 0) return;
     const int order[6] = {0, 1, 2, 0, 2, 3};
+    nextQuads_.push_back(static_cast<unsigned>(nextVertices_.size()));
     const osg::Vec2 corners[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
                                   {uv.x, uv.y + uv.height}};
     for (int i : order) {
@@ -152,6 +155,164 @@ void Shapes::fan(Vec2 centre, const std::vector<Vec2>& points, Color c) {
     }
 }
 
+namespace {
+// The rectangle of the quad of six vertices at `at` when it stands upright (corners in the order
+// quad() writes them), with the part of its icon it shows.
+std::optional<std::pair<Rect, Rect>> upright(const std::vector<osg::Vec3>& v, const std::vector<osg::Vec2>& uv, size_t at) {
+    const osg::Vec3 &a = v[at], &b = v[at + 1], &c = v[at + 2], &d = v[at + 5];
+    if (a.y() != b.y() || b.x() != c.x() || c.y() != d.y() || d.x() != a.x() || !(c.x() > a.x()) || !(c.y() > a.y())) return std::nullopt;
+    Rect r{a.x(), a.y(), c.x() - a.x(), c.y() - a.y()};
+    Rect u{uv[at].x(), uv[at].y(), uv[at + 2].x() - uv[at].x(), uv[at + 2].y() - uv[at].y()};
+    return std::pair{r, u};
+}
+
+// What of `r` lies outside `hole`: none, `r` itself, or up to four bands around the hole.
+void subtract(Rect r, Rect hole, std::vector<Rect>& out) {
+    float x0 = std::max(r.x, hole.x), x1 = std::min(r.x + r.width, hole.x + hole.width);
+    float y0 = std::max(r.y, hole.y), y1 = std::min(r.y + r.height, hole.y + hole.height);
+    if (!(x1 > x0 && y1 > y0)) {
+        out.push_back(r);
+        return;
+    }
+    float top = r.y + r.height, right = r.x + r.width;
+    if (y0 > r.y) out.push_back({r.x, r.y, r.width, y0 - r.y});
+    if (top > y1) out.push_back({r.x, y1, r.width, top - y1});
+    if (x0 > r.x) out.push_back({r.x, y0, x0 - r.x, y1 - y0});
+    if (right > x1) out.push_back({x1, y0, right - x1, y1 - y0});
+}
+}  // namespace
+
+void Shapes::cutAway(const std::vector<Rect>& opaqueAbove) {
+    if (opaqueAbove.empty() || nextQuads_.empty()) return;
+    // More pieces than this and the rectangle is drawn whole: the driver's per-triangle work
+    // would eat what the saved pixels give back.
+    constexpr size_t kMostPieces = 8;
+    std::vector<osg::Vec3> vertices;
+    std::vector<osg::Vec4> colours;
+    std::vector<osg::Vec2> uvs;
+    std::vector<unsigned> quads;
+    std::vector<Rect> pieces, next;
+    auto copy = [&](size_t from, size_t to) {
+        vertices.insert(vertices.end(), nextVertices_.begin() + from, nextVertices_.begin() + to);
+        colours.insert(colours.end(), nextColors_.begin() + from, nextColors_.begin() + to);
+        uvs.insert(uvs.end(), nextUvs_.begin() + from, nextUvs_.begin() + to);
+    };
+    size_t done = 0;
+    bool changed = false;
+    for (unsigned at : nextQuads_) {
+        copy(done, at);  // a fan's triangles between rectangles stay as they are
+        done = at + 6;
+        auto quad = upright(nextVertices_, nextUvs_, at);
+        pieces.clear();
+        if (quad) {
+            pieces.push_back(quad->first);
+            for (const Rect& hole : opaqueAbove) {
+                next.clear();
+                for (const Rect& p : pieces) subtract(p, hole, next);
+                pieces.swap(next);
+                if (pieces.empty() || pieces.size() > kMostPieces) break;
+            }
+        }
+        if (!quad || pieces.size() > kMostPieces || (pieces.size() == 1 && pieces[0] == quad->first)) {
+            quads.push_back(static_cast<unsigned>(vertices.size()));
+            copy(at, at + 6);
+            continue;
+        }
+        changed = true;
+        const Rect& r = quad->first;
+        const Rect& u = quad->second;
+        const osg::Vec4 colour = nextColors_[at];
+        for (const Rect& p : pieces) {
+            // The icon's part follows the piece's place in the rectangle.
+            auto uvAt = [&](float x, float y) {
+                return osg::Vec2(u.x + u.width * (x - r.x) / r.width, u.y + u.height * (y - r.y) / r.height);
+            };
+            const osg::Vec2 corner[4] = {{p.x, p.y}, {p.x + p.width, p.y}, {p.x + p.width, p.y + p.height}, {p.x, p.y + p.height}};
+            quads.push_back(static_cast<unsigned>(vertices.size()));
+            for (int i : {0, 1, 2, 0, 2, 3}) {
+                vertices.push_back({corner[i].x(), corner[i].y(), 0});
+                colours.push_back(colour);
+                uvs.push_back(uvAt(corner[i].x(), corner[i].y()));
+            }
+        }
+    }
+    if (!changed) return;
+    copy(done, nextVertices_.size());
+    nextVertices_.swap(vertices);
+    nextColors_.swap(colours);
+    nextUvs_.swap(uvs);
+    nextQuads_.swap(quads);
+}
+
+void Shapes::keepOpaque(Rect r, std::vector<Rect>& rects) {
+    auto contains = [](Rect a, Rect b) { return a.x <= b.x && a.y <= b.y && a.x + a.width >= b.x + b.width && a.y + a.height >= b.y + b.height; };
+    // Kept short: a rectangle inside another one hides nothing more.
+    if (std::any_of(rects.begin(), rects.end(), [&](Rect o) { return contains(o, r); })) return;
+    std::erase_if(rects, [&](Rect o) { return contains(r, o); });
+    rects.push_back(r);
+}
+
+void Shapes::addOpaqueRects(std::vector<Rect>& out) const {
+    if (icon_ && !iconOpaque_) return;
+    for (unsigned at : nextQuads_)
+        if (nextColors_[at].a() >= 1)
+            if (auto quad = upright(nextVertices_, nextUvs_, at)) keepOpaque(quad->first, out);
+}
+
+double Shapes::pixels(Vec2 screen) const {
+    const auto& v = vertices_->asVector();
+    double out = 0;
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        // Triangles within the screen (the interface's are): their area as drawn.
+        osg::Vec2 a(std::clamp(v[i].x(), 0.f, screen.x), std::clamp(v[i].y(), 0.f, screen.y));
+        osg::Vec2 b(std::clamp(v[i + 1].x(), 0.f, screen.x), std::clamp(v[i + 1].y(), 0.f, screen.y));
+        osg::Vec2 c(std::clamp(v[i + 2].x(), 0.f, screen.x), std::clamp(v[i + 2].y(), 0.f, screen.y));
+        osg::Vec2 ab = b - a, ac = c - a;
+        out += std::fabs(ab.x() * ac.y() - ab.y() * ac.x()) / 2;
+    }
+    return out;
+}
+
+bool Shapes::offScreen(Vec2 screen) const {
+    if (nextVertices_.empty()) return false;
+    float x0 = nextVertices_[0].x(), x1 = x0, y0 = nextVertices_[0].y(), y1 = y0;
+    for (const osg::Vec3& v : nextVertices_) {
+        x0 = std::min(x0, v.x()), x1 = std::max(x1, v.x());
+        y0 = std::min(y0, v.y()), y1 = std::max(y1, v.y());
+    }
+    return x1 <= 0 || y1 <= 0 || x0 >= screen.x || y0 >= screen.y;
+}
+
+std::optional<Color> Shapes::plainFill() const {
+    if (icon_ || nextQuads_.size() != 1 || nextVertices_.size() != 6 || !upright(nextVertices_, nextUvs_, 0)) return std::nullopt;
+    const osg::Vec4& c = nextColors_[0];
+    return Color{c.r(), c.g(), c.b(), c.a()};
+}
+
+namespace {
+// The one colour of every vertex; none when they differ (or there are none).
+std::optional<osg::Vec4> oneColour(const std::vector<osg::Vec4>& colours) {
+    if (colours.empty() || std::any_of(colours.begin(), colours.end(), [&](const osg::Vec4& c) { return c != colours[0]; }))
+        return std::nullopt;
+    return colours[0];
+}
+}  // namespace
+
+bool Shapes::mergeShadeBelow(Shapes& below) {
+    if (icon_ || below.icon_ || nextVertices_ != below.nextVertices_) return false;
+    auto over = oneColour(nextColors_), under = oneColour(below.nextColors_);
+    if (!over || !under || over->a() >= 1 || under->a() >= 1) return false;
+    // Blending `under` and then `over` onto a pixel p gives
+    //   over.rgb*a2 + (1-a2)*(under.rgb*a1 + (1-a1)*p),
+    // the blend of one colour of alpha 1-(1-a1)(1-a2) onto p.
+    float a1 = under->a(), a2 = over->a();
+    float a = 1 - (1 - a1) * (1 - a2);
+    osg::Vec3 rgb = (osg::Vec3(over->r(), over->g(), over->b()) * a2 + osg::Vec3(under->r(), under->g(), under->b()) * ((1 - a2) * a1)) / a;
+    std::fill(nextColors_.begin(), nextColors_.end(), osg::Vec4(rgb, a));
+    below.begin();
+    return true;
+}
+
 void Shapes::end() {
     // The arrays are swapped in only where they differ, so the driver is handed only what changed.
     bool moved = nextVertices_ != vertices_->asVector();
@@ -185,8 +346,29 @@ void Shapes::end() {
 
 // ---- ScreenText ----
 
+namespace {
+// The interface font read once more for the screen's texts, with glyph textures of their own: a
+// text on the screen is drawn at about its glyphs' size, never from far, and sampling the glyph
+// itself looks the same as a blend of two of its mipmaps at a good part of the software
+// renderer's cost. The world's texts keep the shared font and its mipmaps.
+osgText::Font* screenFont() {
+    static osg::ref_ptr<osgText::Font> font = [] {
+        osg::ref_ptr<osgText::Font> shared = interfaceFont();
+        osg::ref_ptr<osgDB::Options> uncached = new osgDB::Options;
+        uncached->setObjectCacheHint(osgDB::Options::CACHE_NONE);
+        osg::ref_ptr<osgText::Font> own;
+        if (!shared->getFileName().empty()) own = osgText::readRefFontFile(shared->getFileName(), uncached.get());
+        if (!own || own == shared) return shared;
+        own->setMaxAnisotropy(1);
+        own->setMinFilterHint(osg::Texture::LINEAR);
+        return own;
+    }();
+    return font.get();
+}
+}  // namespace
+
 ScreenText::ScreenText() : text_(new osgText::Text) {
-    text_->setFont(interfaceFont());
+    text_->setFont(screenFont());
     text_->setFontResolution(48, 48);
     text_->setCharacterSizeMode(osgText::Text::OBJECT_COORDS);
     text_->setDataVariance(osg::Object::DYNAMIC);
@@ -240,6 +422,15 @@ void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color
         text_->setMaximumWidth(wrap > 0 ? wrap : 0);
         ++layouts_;
     }
+}
+
+std::optional<Rect> ScreenText::extent() {
+    if (shown_.empty()) return std::nullopt;
+    const osg::BoundingBox& b = text_->getBoundingBox();
+    if (!b.valid()) return std::nullopt;
+    // A glyph's quad reaches a little past the glyph's own box.
+    float pad = pixels_ * 0.25f;
+    return Rect{b.xMin() - pad, b.yMin() - pad, b.xMax() - b.xMin() + 2 * pad, b.yMax() - b.yMin() + 2 * pad};
 }
 
 float ScreenText::right() {
@@ -316,6 +507,9 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
     std::vector<osg::Node*> toolkitNodes, canvasNodes;
     bool toolkitHidden = false, canvasesHidden = false;
     drawn_ = 0;
+    textsDrawn_ = 0;
+    shapesDrawn_ = 0;
+    shapePixels_ = 0;
     if (const UiSystem* ui = world.service<UiSystem>()) {
         std::vector<UiDrawItem> items = ui->drawList();
         // Every element keeps its nodes, drawn or not, so a panel that stops hiding it finds its
@@ -323,18 +517,71 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
         std::vector<Element*> elements;
         elements.reserve(items.size());
         for (const UiDrawItem& item : items) elements.push_back(&element(*item.element));
-        // From the top down: under an opaque element over the whole screen nothing shows, in its
-        // layer and in the layers before it (the canvases come after the 2D toolkit).
+        // From the top down (the canvases are drawn after the 2D toolkit): under an opaque element
+        // over the whole screen nothing shows, in its layer and in the layers before it; under an
+        // opaque rectangle the parts of the rectangles beneath it are left out. The lowest element
+        // shown, when it is one plain rectangle over the whole screen, becomes the window's clear.
+        // A text wholly under an opaque rectangle is left out too, and two shades in a row over
+        // the same part of the screen (nothing shown between them) are drawn as one.
         std::vector<bool> drawn(items.size(), false);
-        for (size_t i = items.size(); i-- > 0;) {
-            const UiDrawItem& item = items[i];
-            if (canvasesHidden || (!item.canvas && toolkitHidden)) continue;
-            drawn[i] = true;
-            if (drawElement(*elements[i], item, *ui, realTime)) (item.canvas ? canvasesHidden : toolkitHidden) = true;
+        std::vector<Rect> opaqueAbove, own;
+        background_.reset();
+        auto inside = [](Rect a, Rect b) { return b.x <= a.x && b.y <= a.y && b.x + b.width >= a.x + a.width && b.y + b.height >= a.y + a.height; };
+        auto overlaps = [](Rect a, Rect b) { return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height; };
+        const Rect onScreen{0, 0, screen.x, screen.y};
+        for (bool canvases : {true, false}) {
+            // The nearest element above that shows anything; its shapes wait for end() until it
+            // is known whether the one under it merges into it. Passes of the world may be drawn
+            // between the layers, so nothing merges across them.
+            Shapes* shownAbove = nullptr;
+            for (size_t i = items.size(); i-- > 0;) {
+                const UiDrawItem& item = items[i];
+                if ((item.canvas != nullptr) != canvases || canvasesHidden || (!canvases && toolkitHidden)) continue;
+                drawn[i] = true;
+                Element& e = *elements[i];
+                Shapes& shapes = e.shapes;
+                bool hidesAll = drawElement(e, item, *ui, realTime);
+                if (hidesAll) {
+                    (canvases ? canvasesHidden : toolkitHidden) = true;
+                    // A warm-up draws the passes under it too, which would paint over the clear.
+                    if (!warmingUp_ && (background_ = shapes.plainFill())) shapes.begin();
+                }
+                // Off the screen (a panel waiting above it, the cards beside the one shown) is left
+                // out as well: a draw costs the software renderer much, even one that shades nothing.
+                if (shapes.offScreen(screen)) shapes.begin();
+                bool textShown = false;
+                if (e.text && e.text->node()->getNodeMask()) {
+                    auto extent = e.text->extent();
+                    textShown = extent && overlaps(*extent, onScreen) &&
+                                std::none_of(opaqueAbove.begin(), opaqueAbove.end(), [&](Rect r) { return inside(*extent, r); });
+                    if (!textShown) e.text->node()->setNodeMask(0);
+                }
+                // What the element hides is its whole fill, whatever lies over it in turn.
+                own.clear();
+                shapes.addOpaqueRects(own);
+                shapes.cutAway(opaqueAbove);
+                for (Rect r : own) Shapes::keepOpaque(r, opaqueAbove);
+                if (shownAbove && !textShown) shownAbove->mergeShadeBelow(shapes);
+                if (shapes.empty() && !textShown) {
+                    shapes.end();
+                    continue;
+                }
+                if (shownAbove) shownAbove->end();
+                shownAbove = &shapes;
+                // Its text is drawn over its shapes, so nothing merges into them.
+                if (textShown) {
+                    shapes.end();
+                    shownAbove = nullptr;
+                }
+            }
+            if (shownAbove) shownAbove->end();
         }
         for (size_t i = 0; i < items.size(); ++i) {
             if (!drawn[i]) continue;
             ++drawn_;
+            shapePixels_ += elements[i]->shapes.pixels(screen);
+            if (elements[i]->text && elements[i]->text->node()->getNodeMask()) ++textsDrawn_;
+            if (elements[i]->shapes.geometry()->getNodeMask()) ++shapesDrawn_;
             (items[i].canvas ? canvasNodes : toolkitNodes).push_back(elements[i]->node.get());
         }
     }
@@ -347,6 +594,7 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
 }
 
 void UiLayer::setWarmUp(bool on) {
+    warmingUp_ = on;
     if (!warmUpNode_) {
         warmUpNode_ = new osg::Group;
         warmUpPlain_.begin();
@@ -387,6 +635,9 @@ UiLayer::Counts UiLayer::counts() const {
     for (const auto& t : helpTexts_) addText(*t);
     for (const ScreenText* t : {&advertTitle_, &advertClose_, &bannerTitle_}) addText(*t);
     out.drawn = drawn_;
+    out.shapePixels = shapePixels_;
+    out.textsDrawn = textsDrawn_;
+    out.shapesDrawn = shapesDrawn_;
     return out;
 }
 
@@ -527,7 +778,6 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         }
     }
     // Buttons draw through their sprites and images.
-    s.end();
     return hidesAll;
 }
 

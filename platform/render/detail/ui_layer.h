@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,7 +37,27 @@ public:
     void quad(const Vec2 (&corners)[4], Color c, Rect uv = {});  // lower left, lower right, upper right, upper left
     void frame(Rect r, float width, Color c);       // an outline inside the rectangle
     void fan(Vec2 centre, const std::vector<Vec2>& rim, Color c);
+    // Between the fill and end(): leaves out the parts of its upright rectangles that lie under
+    // those opaque rectangles (drawn later, over it), so that no pixel is shaded twice there.
+    void cutAway(const std::vector<Rect>& opaqueAbove);
     void end();
+    // After end(): the area of the screen its triangles cover, summed.
+    double pixels(Vec2 screen) const;
+    // Before end(): its upright rectangles that hide what is under them (no transparency), added
+    // by keepOpaque.
+    void addOpaqueRects(std::vector<Rect>& out) const;
+    // Adds an opaque rectangle to a list of them, unless one of them holds it already.
+    static void keepOpaque(Rect r, std::vector<Rect>& rects);
+    // The fill's colour when it is one upright rectangle without icon (a clear could paint it).
+    std::optional<Color> plainFill() const;
+    // Before end(): all it fills lies off the screen.
+    bool offScreen(Vec2 screen) const;
+    // Before end(): nothing is filled.
+    bool empty() const { return nextVertices_.empty(); }
+    // Before end() of both: when `below` (drawn just before this, with nothing shown between)
+    // is a translucent plain colour over exactly the same triangles as this one's, this one takes
+    // on the colour of both blended in turn and `below` is left empty: one shade in place of two.
+    bool mergeShadeBelow(Shapes& below);
     // null: plain colour. `opaque`: the icon has no transparent pixel.
     void setIcon(osg::Texture2D* icon, bool opaque = false);
     bool blends() const { return blends_; }
@@ -52,6 +73,8 @@ private:
     std::vector<osg::Vec3> nextVertices_;
     std::vector<osg::Vec4> nextColors_;
     std::vector<osg::Vec2> nextUvs_;
+    // Where each rectangle's six vertices start in the fill.
+    std::vector<unsigned> nextQuads_;
     osg::Texture2D* icon_ = nullptr;
     bool iconOpaque_ = false;
     bool blends_ = true;
@@ -69,6 +92,8 @@ public:
     void set(unsigned long long textChanges, const std::string& text, Vec2 at, float pixels, Color color, TextAnchor anchor,
              float wrapWidth = 0);
     float right();  // x of the text's right end (the caret goes there)
+    // Where on the screen its glyphs may be drawn; none when there is no text.
+    std::optional<Rect> extent();
     // Times the text was given new characters (each one lays the glyphs out again).
     unsigned long long layouts() const { return layouts_; }
 
@@ -107,10 +132,16 @@ public:
     // What it hides is not drawn: not in the interface, and the window leaves out those passes.
     enum class Cover { None, BelowToolkit, BelowCanvases, BelowOverlay };
     Cover cover() const { return cover_; }
+    // The colour the window clears to: that of the plain rectangle over the whole screen under
+    // everything shown, which is then not drawn; none: black.
+    std::optional<Color> background() const { return background_; }
     // The interface's shapes and texts now, for tests: how often they were uploaded or laid out.
     struct Counts {
         unsigned long long shapeUploads = 0, textLayouts = 0;
         size_t drawn = 0;  // elements drawn this frame
+        double shapePixels = 0;  // the screen area their shapes cover, summed (overlaps twice)
+        size_t textsDrawn = 0;   // of the elements drawn, those whose text is drawn
+        size_t shapesDrawn = 0;  // of the elements drawn, those whose shapes are drawn
     };
     Counts counts() const;
     // Shows (in the overlay) an opaque and a blended shape, an icon and a text of every printable
@@ -126,7 +157,8 @@ private:
         unsigned stamp = 0;
     };
     Element& element(const UiElement& e);
-    // True when the element is opaque over the whole screen (nothing under it shows).
+    // Fills the element's shapes (the caller ends them) and lays out its text. True when the
+    // element is opaque over the whole screen (nothing under it shows).
     bool drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime);
     // The icon of that name and whether it has no transparent pixel.
     std::pair<osg::Texture2D*, bool> icon(const std::string& name);
@@ -139,7 +171,9 @@ private:
     TextureLibrary icons_;
     std::unordered_map<const osg::Texture2D*, bool> opaqueIcons_;
     Cover cover_ = Cover::None;
-    size_t drawn_ = 0;
+    std::optional<Color> background_;
+    size_t drawn_ = 0, textsDrawn_ = 0, shapesDrawn_ = 0;
+    double shapePixels_ = 0;
 
     // The window's own overlays.
     osg::ref_ptr<osg::Group> helpNode_, advertNode_, bannerNode_;
@@ -148,6 +182,7 @@ private:
     ScreenText advertTitle_, advertClose_, bannerTitle_;
     bool advertShown_ = false;
     osg::ref_ptr<osg::Group> warmUpNode_;
+    bool warmingUp_ = false;
     Shapes warmUpPlain_, warmUpBlended_, warmUpIcon_;
     ScreenText warmUpText_;
 };
