@@ -628,12 +628,18 @@ def fences_mesh(drawn):
 
 # ---- what stands where ----
 
-def props_mesh(drawn):
+FLAT_KINDS = {"apron", "runway", "quay", "depot crane pad", "helipad"}   # props that lie on the ground
+
+
+def props_mesh(drawn, kinds=None):
+    """What stands on the land (and, drawn, the trees); `kinds` "flat" or "standing" picks the
+    props that lie on the ground or those that stand up (with the trees)."""
     import world_props
     mesh = Mesh()
     for prop in wm.PROPS:
-        world_props.build(mesh, prop, drawn)
-    if drawn:
+        if kinds is None or (prop.kind in FLAT_KINDS) == (kinds == "flat"):
+            world_props.build(mesh, prop, drawn)
+    if drawn and kinds != "flat":
         world_props.trees(mesh)
     return mesh
 
@@ -661,38 +667,52 @@ def collider():
     return vertices, triangles
 
 
-TILE = 200.0   # metres: the drawn world is cut into tiles this size, so cameras skip what they cannot see
+TILE = 200.0   # metres: the drawn land is cut into tiles this size, so cameras skip what they cannot see
+# What stands up (buildings, trees, fences, lamps) is cut finer and apart from the land, so that a
+# view leaves out the far and the small things it holds without leaving out the ground they stand on.
+CELL = 100.0
 
 
-def tile_of(x, z):
-    return (math.floor((x - wm.WEST) / TILE), math.floor((z - wm.SOUTH) / TILE))
+def tile_of(x, z, size=TILE):
+    return (math.floor((x - wm.WEST) / size), math.floor((z - wm.SOUTH) / size))
 
 
 def tile_name(tile):
     return f"world/tile_{tile[0]}_{tile[1]}"
 
 
-def drawn_meshes():
-    """Model name -> Mesh of the world's drawn static geometry: the sea, and every tile of the
-    land with all that stands on it (terrain, roads, railway, breakwater, fences, buildings) as
-    one batch. A triangle goes to the tile its centre lies in."""
-    tiles = {}
-    for part in (ground_mesh(True), roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True),
-                 props_mesh(True)):
+def cell_name(cell):
+    return f"world/standing_{cell[0]}_{cell[1]}"
+
+
+def _cut(parts, size, name):
+    """Model name -> Mesh of the parts' triangles, each in the square of that size its centre lies in."""
+    cells = {}
+    for part in parts:
         remap = {}
         for tri in part.triangles:
             cx = sum(part.positions[v][0] for v in tri) / 3
             cz = sum(part.positions[v][2] for v in tri) / 3
-            tile = tile_of(cx, cz)
-            mesh = tiles.setdefault(tile, Mesh())
+            cell = tile_of(cx, cz, size)
+            mesh = cells.setdefault(cell, Mesh())
             ids = []
             for v in tri:
-                key = (tile, v)
+                key = (cell, v)
                 if key not in remap:
                     mesh.material = part.materials[v]
                     remap[key] = mesh.vertex(part.positions[v], part.colours[v], part.normals[v], part.uvs[v])
                 ids.append(remap[key])
             mesh.triangles.append(tuple(ids))
-    meshes = {tile_name(t): tiles[t] for t in sorted(tiles)}
+    return {name(c): cells[c] for c in sorted(cells)}
+
+
+def drawn_meshes():
+    """Model name -> Mesh of the world's drawn static geometry: the sea; every tile of the land
+    (terrain, roads, railway, breakwater, what lies flat on the ground) as one batch; and what
+    stands on it (fences, buildings, props, trees) in cells of its own. A triangle goes to the
+    tile or cell its centre lies in."""
+    meshes = _cut((ground_mesh(True), roads_mesh(), railway_mesh(), breakwater_mesh(), props_mesh(True, "flat")),
+                  TILE, tile_name)
+    meshes.update(_cut((fences_mesh(True), props_mesh(True, "standing")), CELL, cell_name))
     meshes["world/sea"] = sea_mesh()
     return meshes

@@ -131,6 +131,14 @@ SceneMirror::SceneMirror(ShapeLibrary& shapes) : shapes_(shapes), root_(new osg:
     stencil->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::INCR);
     shadowState_->setAttributeAndModes(stencil, osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
     shadowState_->setRenderBinDetails(kShadowBin, "RenderBin");
+    // A solid caster pressed flat covers its shadow twice, with the faces towards the light and
+    // again with those away from it: the first alone is the whole shadow, at half the pixels
+    // (a mirrored caster's faces turn the other way round). A flat one keeps both sides.
+    for (int mirrored = 0; mirrored < 2; ++mirrored) {
+        solidShadowState_[mirrored] = new osg::StateSet(*shadowState_, osg::CopyOp::SHALLOW_COPY);
+        solidShadowState_[mirrored]->setAttributeAndModes(new osg::CullFace(mirrored ? osg::CullFace::FRONT : osg::CullFace::BACK),
+                                                          osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
+    }
 
     particleState_ = new osg::StateSet;
     particleState_->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
@@ -330,13 +338,15 @@ void SceneMirror::updateCaster(MeshEntry& e, bool castsHere) {
     }
     if (casts && !e.shadow) {
         e.shadow = new osg::MatrixTransform;
-        e.shadow->setStateSet(shadowState_);
         e.shadow->addChild(e.geometry);
         root_->addChild(e.shadow);
     }
     if (!e.shadow) return;
     e.shadow->setNodeMask(casts ? e.node->getNodeMask() : 0u);
     if (!casts) return;
+    bool flat = e.primitive == Primitive::Plane || e.primitive == Primitive::Quad;
+    osg::StateSet* state = flat ? shadowState_.get() : solidShadowState_[e.det < 0 ? 1 : 0].get();
+    if (e.shadow->getStateSet() != state) e.shadow->setStateSet(state);
     // Along the light onto the plane y = ground (a hair above it).
     const osg::Vec3& d = shadowDir_;
     double g = e.ground + kShadowLift;

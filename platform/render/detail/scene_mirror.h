@@ -119,7 +119,8 @@ private:
     ShapeLibrary& shapes_;
     osg::ref_ptr<osg::Group> root_;
     osg::ref_ptr<osg::LightSource> fallbackLight_;
-    osg::ref_ptr<osg::StateSet> shadowState_;
+    osg::ref_ptr<osg::StateSet> shadowState_;            // of a flat caster
+    osg::ref_ptr<osg::StateSet> solidShadowState_[2];    // of a solid one, and of a mirrored solid one
     osg::ref_ptr<osg::StateSet> particleState_;
     osg::Vec3 shadowDir_;    // the shadow light's direction (OSG's frame)
     osg::Vec3 viewer_;       // where the first perspective camera is: shadows are cast near it
