@@ -147,18 +147,20 @@ def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine,
 
 def world(scene):
     """The ground and everything that stands on it, from the map (world_map.py): one static
-    collider for all of it, and the drawn meshes: a batch of the land for each tile of the map, and
-    one of what stands on it for each of the finer cells."""
+    collider for all of it, and the drawn meshes: a batch of the ground for each tile of the map,
+    and one of what lies and stands on it for each of the finer cells."""
     ground = scene.object("Ground")
     vertices, triangles = world_geometry.collider()
     ground.child("World Collider").component("MeshCollider", vertices=vertices, triangles=triangles)
     tiles = ground.child("Tiles")
     for model in world_geometry.drawn_meshes():
-        if model.startswith(("world/tile_", "world/standing_")):
-            # The land and what stands on it take the shadows of what moves; they cast none (that
-            # would cost another pass over them). Their textures come with their models.
+        if model.startswith(("world/tile_", "world/features_")):
+            # The land takes the shadows of what moves; it casts none (that would cost another pass
+            # over it). The ground is drawn after what lies and stands on it. Their textures come
+            # with their models.
+            ground_tile = model.startswith("world/tile_")
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=True)
+                                                         receiveShadows=True, sortingOrder=1 if ground_tile else 0)
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground

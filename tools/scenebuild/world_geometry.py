@@ -2,8 +2,9 @@
 
 `collider()` is the world's one static collider (ground, climbing road, embankments, bridge,
 breakwater, fences, buildings) as vertices and triangles; `drawn_meshes()` the meshes the world is
-drawn with, by model name (tools/artgen writes them to content/models/). Each drawn mesh batches a
-whole kind of static geometry, so the full world is a handful of draws.
+drawn with, by model name (tools/artgen writes them to content/models/): the ground in tiles and
+what lies and stands on it in finer cells, each a batch of all its kinds of static geometry, so
+that a view draws a few hundred batches at most and leaves out those it cannot see.
 
 Winding: a triangle's corners run clockwise seen from its front (our frame is left-handed:
 x east, y up, z north).
@@ -628,18 +629,12 @@ def fences_mesh(drawn):
 
 # ---- what stands where ----
 
-FLAT_KINDS = {"apron", "runway", "quay", "depot crane pad", "helipad"}   # props that lie on the ground
-
-
-def props_mesh(drawn, kinds=None):
-    """What stands on the land (and, drawn, the trees); `kinds` "flat" or "standing" picks the
-    props that lie on the ground or those that stand up (with the trees)."""
+def props_mesh(drawn):
     import world_props
     mesh = Mesh()
     for prop in wm.PROPS:
-        if kinds is None or (prop.kind in FLAT_KINDS) == (kinds == "flat"):
-            world_props.build(mesh, prop, drawn)
-    if drawn and kinds != "flat":
+        world_props.build(mesh, prop, drawn)
+    if drawn:
         world_props.trees(mesh)
     return mesh
 
@@ -667,9 +662,10 @@ def collider():
     return vertices, triangles
 
 
-TILE = 200.0   # metres: the drawn land is cut into tiles this size, so cameras skip what they cannot see
-# What stands up (buildings, trees, fences, lamps) is cut finer and apart from the land, so that a
-# view leaves out the far and the small things it holds without leaving out the ground they stand on.
+TILE = 200.0   # metres: the drawn ground is cut into tiles this size, so cameras skip what they cannot see
+# What lies and stands on the ground (roads, railway, buildings, fences, trees) is cut finer and
+# apart from it, so that a view leaves out the far things without the ground under them, and the
+# ground is drawn after them: where they cover it, it is not shaded.
 CELL = 100.0
 
 
@@ -682,7 +678,7 @@ def tile_name(tile):
 
 
 def cell_name(cell):
-    return f"world/standing_{cell[0]}_{cell[1]}"
+    return f"world/features_{cell[0]}_{cell[1]}"
 
 
 def _cut(parts, size, name):
@@ -707,12 +703,12 @@ def _cut(parts, size, name):
 
 
 def drawn_meshes():
-    """Model name -> Mesh of the world's drawn static geometry: the sea; every tile of the land
-    (terrain, roads, railway, breakwater, what lies flat on the ground) as one batch; and what
-    stands on it (fences, buildings, props, trees) in cells of its own. A triangle goes to the
-    tile or cell its centre lies in."""
-    meshes = _cut((ground_mesh(True), roads_mesh(), railway_mesh(), breakwater_mesh(), props_mesh(True, "flat")),
-                  TILE, tile_name)
-    meshes.update(_cut((fences_mesh(True), props_mesh(True, "standing")), CELL, cell_name))
+    """Model name -> Mesh of the world's drawn static geometry: the sea; every tile of the ground
+    (the terrain) as one batch; and what lies and stands on it (roads, railway, breakwater, fences,
+    buildings, props, trees) in cells of its own. A triangle goes to the tile or cell its centre
+    lies in."""
+    meshes = _cut((ground_mesh(True),), TILE, tile_name)
+    meshes.update(_cut((roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True), props_mesh(True)),
+                       CELL, cell_name))
     meshes["world/sea"] = sea_mesh()
     return meshes
