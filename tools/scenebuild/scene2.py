@@ -171,17 +171,20 @@ def road_vehicle(parent, name, position, heading, size, colour, *, mass, engine,
 
 def world(scene):
     """The ground and everything that stands on it, from the map (world_map.py): one static
-    collider for all of it, and the drawn meshes, a batch of everything for each tile of the map."""
+    collider for all of it, and the drawn meshes: a batch of the ground for each tile of the map,
+    and one of what lies and stands on it for each of the finer cells."""
     ground = scene.object("Ground")
     vertices, triangles = world_geometry.collider()
     ground.child("World Collider").component("MeshCollider", vertices=vertices, triangles=triangles)
     tiles = ground.child("Tiles")
     for model in world_geometry.drawn_meshes():
-        if model.startswith("world/tile_"):
-            # The land takes the shadows of what stands on it; it casts none (that would cost
-            # another pass over it). Its textures come with its model.
+        if model.startswith(("world/tile_", "world/features_")):
+            # The land takes the shadows of what moves; it casts none (that would cost another pass
+            # over it). The ground is drawn after what lies and stands on it. Their textures come
+            # with their models.
+            ground_tile = model.startswith("world/tile_")
             tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=True)
+                                                         receiveShadows=True, sortingOrder=1 if ground_tile else 0)
     sea = ground.child("Sea")
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground
@@ -244,8 +247,9 @@ def build():
     # ---- the world ----
     sun(scene)
     ground = world(scene)
+    # A kilometre: beyond it the haze has swallowed the land.
     vehicle_camera = camera(scene, "VehicleMainCamera", (0, 8, -15), (20, 0, 0), tag="MainCamera", depth=0,
-                            fieldOfView=60, farClip=2000)
+                            fieldOfView=60, farClip=1000)
     # No target: it follows whichever vehicle the player drives.
     vehicle_camera.component("VehicleCamera", distance=12, height=5, damping=4, rotationDamping=2.5,
                              lookAtOffset=(0, 1.5, 0))

@@ -2,8 +2,9 @@
 
 `collider()` is the world's one static collider (ground, climbing road, embankments, bridge,
 breakwater, fences, buildings) as vertices and triangles; `drawn_meshes()` the meshes the world is
-drawn with, by model name (tools/artgen writes them to content/models/). Each drawn mesh batches a
-whole kind of static geometry, so the full world is a handful of draws.
+drawn with, by model name (tools/artgen writes them to content/models/): the ground in tiles and
+what lies and stands on it in finer cells, each a batch of all its kinds of static geometry, so
+that a view draws a few hundred batches at most and leaves out those it cannot see.
 
 Winding: a triangle's corners run clockwise seen from its front (our frame is left-handed:
 x east, y up, z north).
@@ -661,38 +662,53 @@ def collider():
     return vertices, triangles
 
 
-TILE = 200.0   # metres: the drawn world is cut into tiles this size, so cameras skip what they cannot see
+TILE = 200.0   # metres: the drawn ground is cut into tiles this size, so cameras skip what they cannot see
+# What lies and stands on the ground (roads, railway, buildings, fences, trees) is cut finer and
+# apart from it, so that a view leaves out the far things without the ground under them, and the
+# ground is drawn after them: where they cover it, it is not shaded.
+CELL = 100.0
 
 
-def tile_of(x, z):
-    return (math.floor((x - wm.WEST) / TILE), math.floor((z - wm.SOUTH) / TILE))
+def tile_of(x, z, size=TILE):
+    return (math.floor((x - wm.WEST) / size), math.floor((z - wm.SOUTH) / size))
 
 
 def tile_name(tile):
     return f"world/tile_{tile[0]}_{tile[1]}"
 
 
-def drawn_meshes():
-    """Model name -> Mesh of the world's drawn static geometry: the sea, and every tile of the
-    land with all that stands on it (terrain, roads, railway, breakwater, fences, buildings) as
-    one batch. A triangle goes to the tile its centre lies in."""
-    tiles = {}
-    for part in (ground_mesh(True), roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True),
-                 props_mesh(True)):
+def cell_name(cell):
+    return f"world/features_{cell[0]}_{cell[1]}"
+
+
+def _cut(parts, size, name):
+    """Model name -> Mesh of the parts' triangles, each in the square of that size its centre lies in."""
+    cells = {}
+    for part in parts:
         remap = {}
         for tri in part.triangles:
             cx = sum(part.positions[v][0] for v in tri) / 3
             cz = sum(part.positions[v][2] for v in tri) / 3
-            tile = tile_of(cx, cz)
-            mesh = tiles.setdefault(tile, Mesh())
+            cell = tile_of(cx, cz, size)
+            mesh = cells.setdefault(cell, Mesh())
             ids = []
             for v in tri:
-                key = (tile, v)
+                key = (cell, v)
                 if key not in remap:
                     mesh.material = part.materials[v]
                     remap[key] = mesh.vertex(part.positions[v], part.colours[v], part.normals[v], part.uvs[v])
                 ids.append(remap[key])
             mesh.triangles.append(tuple(ids))
-    meshes = {tile_name(t): tiles[t] for t in sorted(tiles)}
+    return {name(c): cells[c] for c in sorted(cells)}
+
+
+def drawn_meshes():
+    """Model name -> Mesh of the world's drawn static geometry: the sea; every tile of the ground
+    (the terrain) as one batch; and what lies and stands on it (roads, railway, breakwater, fences,
+    buildings, props, trees) in cells of its own. A triangle goes to the tile or cell its centre
+    lies in."""
+    meshes = _cut((ground_mesh(True),), TILE, tile_name)
+    meshes.update(_cut((roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True), props_mesh(True)),
+                       CELL, cell_name))
     meshes["world/sea"] = sea_mesh()
     return meshes

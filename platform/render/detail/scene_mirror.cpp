@@ -33,6 +33,7 @@ namespace rr::render::detail {
 namespace {
 constexpr int kMaxLights = 8;  // what fixed-function lighting has
 constexpr int kShadowBin = 5;  // after opaque geometry, before transparent
+constexpr int kOpaqueOrders = 4;  // opaque geometry's bins: its sorting order, -4 to 4
 // Shadows are cast by what the physics moves (vehicles, machines) near the viewer and by the
 // still props nearer still; beyond, a shadow is a few pixels that cost a pass over its caster.
 constexpr float kMovingCasterReach = 200;
@@ -45,8 +46,13 @@ constexpr float kNoGround = -1e30f;      // the height under a caster with no re
 // it is shaded (OSG sorts by state by default).
 struct NearestFirst : osg::NodeCallback {
     void operator()(osg::Node* node, osg::NodeVisitor* nv) override {
-        if (auto* cv = nv->asCullVisitor()) cv->getCurrentRenderStage()->setSortMode(osgUtil::RenderBin::SORT_FRONT_TO_BACK);
+        auto* cv = nv->asCullVisitor();
+        if (cv) cv->getCurrentRenderStage()->setSortMode(osgUtil::RenderBin::SORT_FRONT_TO_BACK);
         traverse(node, nv);
+        // ... and so is every other sorting order of it.
+        if (cv)
+            for (auto& [number, bin] : cv->getCurrentRenderStage()->getRenderBinList())
+                if (number != 0 && std::abs(number) <= kOpaqueOrders) bin->setSortMode(osgUtil::RenderBin::SORT_FRONT_TO_BACK);
     }
 };
 
@@ -131,6 +137,14 @@ SceneMirror::SceneMirror(ShapeLibrary& shapes) : shapes_(shapes), root_(new osg:
     stencil->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::INCR);
     shadowState_->setAttributeAndModes(stencil, osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
     shadowState_->setRenderBinDetails(kShadowBin, "RenderBin");
+    // A solid caster pressed flat covers its shadow twice, with the faces towards the light and
+    // again with those away from it: the first alone is the whole shadow, at half the pixels
+    // (a mirrored caster's faces turn the other way round). A flat one keeps both sides.
+    for (int mirrored = 0; mirrored < 2; ++mirrored) {
+        solidShadowState_[mirrored] = new osg::StateSet(*shadowState_, osg::CopyOp::SHALLOW_COPY);
+        solidShadowState_[mirrored]->setAttributeAndModes(new osg::CullFace(mirrored ? osg::CullFace::FRONT : osg::CullFace::BACK),
+                                                          osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
+    }
 
     particleState_ = new osg::StateSet;
     particleState_->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
@@ -330,13 +344,15 @@ void SceneMirror::updateCaster(MeshEntry& e, bool castsHere) {
     }
     if (casts && !e.shadow) {
         e.shadow = new osg::MatrixTransform;
-        e.shadow->setStateSet(shadowState_);
         e.shadow->addChild(e.geometry);
         root_->addChild(e.shadow);
     }
     if (!e.shadow) return;
     e.shadow->setNodeMask(casts ? e.node->getNodeMask() : 0u);
     if (!casts) return;
+    bool flat = e.primitive == Primitive::Plane || e.primitive == Primitive::Quad;
+    osg::StateSet* state = flat ? shadowState_.get() : solidShadowState_[e.det < 0 ? 1 : 0].get();
+    if (e.shadow->getStateSet() != state) e.shadow->setStateSet(state);
     // Along the light onto the plane y = ground (a hair above it).
     const osg::Vec3& d = shadowDir_;
     double g = e.ground + kShadowLift;
@@ -433,14 +449,22 @@ void SceneMirror::updateMesh(MeshRenderer& r) {
             if (clear) {
                 e.state->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
                 e.state->setAttributeAndModes(new osg::Depth(osg::Depth::LESS, 0, 1, false));
-                e.state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
             } else {
                 e.state->removeAttribute(osg::StateAttribute::BLENDFUNC);
                 e.state->removeMode(GL_BLEND);
                 e.state->removeAttribute(osg::StateAttribute::DEPTH);
-                e.state->setRenderingHint(osg::StateSet::OPAQUE_BIN);
             }
+            e.bin = kNoBin;
         }
+    }
+    // What is opaque is drawn in rising sorting order (nearest first within one), so that a later
+    // order (the ground) is not shaded where an earlier one (what lies and stands on it) covers it.
+    int bin = e.color.a < 0.999f ? kTransparentBin : std::clamp(r.sortingOrder, -kOpaqueOrders, kOpaqueOrders);
+    if (bin != e.bin) {
+        e.bin = bin;
+        if (bin == kTransparentBin) e.state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
+        else if (bin == 0) e.state->setRenderingHint(osg::StateSet::OPAQUE_BIN);
+        else e.state->setRenderBinDetails(bin, "RenderBin");
     }
     if (m.texture != e.texture || fresh) {
         e.texture = m.texture;

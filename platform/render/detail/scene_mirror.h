@@ -57,6 +57,7 @@ private:
         bool zero = false;     // a zero axis in the world scale
         double det = 1;        // sign of the placement (mirrored objects turn their faces)
     };
+    static constexpr int kNoBin = -1000, kTransparentBin = 1000;
     struct MeshEntry : Tracked {
         osg::ref_ptr<osg::StateSet> state;
         osg::ref_ptr<osg::Material> material;
@@ -69,6 +70,7 @@ private:
         bool vertexColors = false;
         std::string texture;   // the material's main texture shown
         int cull = -1;         // 0 none, 1 back, 2 front
+        int bin = kNoBin;      // the render bin it is drawn in
         bool receiver = true;
         bool moving = false;   // part of a body the physics moves (a vehicle, a machine)
         float top = 0, bottom = 0;  // highest and lowest world y of its bounding box, for shadows
@@ -119,7 +121,8 @@ private:
     ShapeLibrary& shapes_;
     osg::ref_ptr<osg::Group> root_;
     osg::ref_ptr<osg::LightSource> fallbackLight_;
-    osg::ref_ptr<osg::StateSet> shadowState_;
+    osg::ref_ptr<osg::StateSet> shadowState_;            // of a flat caster
+    osg::ref_ptr<osg::StateSet> solidShadowState_[2];    // of a solid one, and of a mirrored solid one
     osg::ref_ptr<osg::StateSet> particleState_;
     osg::Vec3 shadowDir_;    // the shadow light's direction (OSG's frame)
     osg::Vec3 viewer_;       // where the first perspective camera is: shadows are cast near it
