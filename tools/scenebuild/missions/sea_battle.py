@@ -113,7 +113,7 @@ def _boat(s, group):
     # The control switch of the boat: the sea battle's hand-over puts it in cannon mode (toop1)
     # and back in ship mode (ship1). Only the boat is wired: the rest of what the switch moves is
     # the hand-over's own.
-    shift = group.child("Boat Control Switch")
+    shift = group.child("BoatSwitch")
     shift.component("controlshift", boat=boat)
     return boat, shift
 
