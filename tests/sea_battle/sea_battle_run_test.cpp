@@ -69,7 +69,8 @@ struct TestBoatWatch : Behaviour {
             ++seen.shipFrames;
             if (!restart->enabled()) ++seen.shipRestartOff;
             // The frame that switches back is the restart's first: from the next on it shows.
-            if (++shipStretch > 2 && foam->particleCount() == 0) ++seen.shipWithoutFoam;
+            // (A window draws the particles of an emitting effect only.)
+            if (++shipStretch > 2 && (foam->particleCount() == 0 || !foam->isEmitting())) ++seen.shipWithoutFoam;
         }
     }
 };

@@ -35,8 +35,8 @@ SHELL_MASS, SHELL_FORCE, SHELL_LIFE = 1, 12000, 3
 
 STATION_SIZE = (18, 10, 18)
 # The boat's foam runs its clock this many times faster than the game's: one frame of a restart
-# shows about half a second of it.
-BOAT_FOAM_CLOCK = 30
+# (at 60 frames a second) shows a quarter of a second of it.
+BOAT_FOAM_CLOCK = 15
 PAD_CENTRE = (-6.3, -2.6)  # the cannon's aiming buttons, 2D interface units
 
 
@@ -100,14 +100,16 @@ def _boat(s, group):
     # The boat's model (2.6 m x 8 m at the waterline) at the size of the box it collides as.
     boat.child("Boat Hull", rotation=(0, 270, 0), scale=(1.75, 1.75, 1.75)).component(
         "MeshRenderer", meshName="boat/hull")
-    burst = dict(playOnAwake=True, loop=False, duration=0.2, startLifetime=0.6, simulationSpeed=BOAT_FOAM_CLOCK)
+    # Emitting still when drawn (a window draws the particles of an emitting effect only), up to a
+    # frame of 1/15 s.
+    burst = dict(playOnAwake=True, loop=False, duration=1.0, startLifetime=0.5, simulationSpeed=BOAT_FOAM_CLOCK)
     # Astern (east), low over the water, streaming back from the stern.
     wake = boat.child("Boat Wake", position=(7.5, 0.4, 0), rotation=(-8, 90, 0))
-    wake.component("ParticleSystem", emissionRate=120, startSpeed=9, startSize=0.35,
+    wake.component("ParticleSystem", emissionRate=240, startSpeed=16, startSize=0.35,
                    startColor=rgb(0.92, 0.96, 1.0, 0.85), **burst)
     # At the bow (west), thrown up and forward.
     spray = boat.child("Boat Spray", position=(-7, 1.2, 0), rotation=(-55, 270, 0))
-    spray.component("ParticleSystem", emissionRate=90, startSpeed=6, startSize=0.25,
+    spray.component("ParticleSystem", emissionRate=180, startSpeed=12, startSize=0.25,
                     startColor=rgb(0.80, 0.90, 1.0, 0.75), **burst)
     boat.component("BarrelEffect", truck=None, particels=wake, partic=spray, count=0, i=0)
     # The control switch of the boat: the sea battle's hand-over puts it in cannon mode (toop1)
