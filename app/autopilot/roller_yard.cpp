@@ -26,12 +26,12 @@ constexpr const char* kYard = "Roller Yard";
 constexpr const char* kRamp = "Bridge Ramp";
 constexpr const char* kBridge = "Plank Bridge";
 constexpr int kBalls = 20;
-constexpr float kCruiseSpeed = 19;     // m/s along the highway
+constexpr float kCruiseSpeed = 19;      // m/s along the highway
 constexpr float kRoundRadius = 11;      // metres, of the turn onto the ramp's line
 constexpr float kRoundSpeed = 6;        // m/s round it
 constexpr float kRunUp = 8;             // metres straight before the ramp's foot
 constexpr float kLookAhead = 6;         // metres, at least, to the point aimed at
-constexpr float kPlannedBraking = 2.5f; // m/s²
+constexpr float kPlannedBraking = 2.5f;  // m/s²
 constexpr float kRunUpSpeed = 12;       // m/s up the ramp and over the bridge
 constexpr float kCatchSpeed = 4.5f;     // m/s in the yard
 constexpr float kTurnSpeed = 3;         // m/s while the ball is beside or behind
@@ -39,7 +39,7 @@ constexpr float kEdgeMargin = 1.0f;     // metres between the truck's leading en
 constexpr float kNoseReach = 4.5f;      // metres from the truck's middle to either end, and a little
 constexpr float kTurnRadius = 9;        // metres, about the truck's at full lock
 constexpr float kBraking = 5;           // m/s², reckoned on for stopping short of the edge
-constexpr double kBackOffSeconds = 1.8;  // going the other way, turned back by an edge or a turn
+constexpr double kBackOffSeconds = 1.8;  // s going the other way, turned back by an edge or a turn
 
 struct Yard {
     Bounds deck;    // the yard's top, seen from above
