@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/machines/controlshift.h"
 #include "game/mission/controlshide.h"
 #include "game/mission/mission_interface.h"
 #include "game/state/GameManager.h"
@@ -33,6 +34,12 @@ void holdStill(Object* vehicle, bool held) {
     body->setKinematic(held);
 }
 
+controlshift* switchOf(Object* o) {
+    auto* c = o ? o->getComponent<controlshift>() : nullptr;
+    if (o && !c) log::debug("sea battle: ", o->path(), " has no control switch");
+    return c;
+}
+
 controlshide* handOver(const Behaviour& from) {
     Object* gamePlay = from.find("GamePlay");
     auto* c = gamePlay ? gamePlay->getComponent<controlshide>() : nullptr;
@@ -59,6 +66,7 @@ void seabattle::begin() {
     started_ = true;
     GameManager& gm = GameManager::Instance();
     driverMode_ = gm.i;
+    if (controlshift* boat = switchOf(shift.get())) boat->toop1();
     gm.i = 2;  // the cannon: shells score on the ships
     gm.enemy = 0;
     controlScales_.clear();
@@ -78,6 +86,8 @@ void seabattle::shipsSunk() {
     if (!underway()) return;
     over_ = true;
     GameManager& gm = GameManager::Instance();
+    // Ship mode sets the stage to 1: the stage the vehicle was handed over in follows it.
+    if (controlshift* boat = switchOf(shift.get())) boat->ship1();
     gm.i = driverMode_;
     for (const auto& part : cannonParts) setActive(part.get(), false);
     setActive(cannonCamera.get(), false);
@@ -99,6 +109,7 @@ RR_REGISTER(seabattle, [](auto& c) {
     c.field("vehicleCamera", &seabattle::vehicleCamera);
     c.field("cannonCamera", &seabattle::cannonCamera);
     c.field("cannonParts", &seabattle::cannonParts);
+    c.field("shift", &seabattle::shift);
 });
 
 }  // namespace rr::game

@@ -18,6 +18,7 @@ public:
     Ref<Object> vehicleCamera;           // switched off during the battle
     Ref<Object> cannonCamera;            // switched on during the battle
     std::vector<Ref<Object>> cannonParts;  // the cannon's buttons, shell count and the ships' bars
+    Ref<Object> shift;                   // the boat's control switch (`controlshift`): cannon mode while it lasts
 
     void onTriggerEnter(Collider& other) override;
     // The second ship has sunk (its health's sinking calls it): the vehicle goes back to the player.

@@ -158,3 +158,65 @@ TEST(DestructiblesRun, TheTruckCatchesTheTwentyRollersAndTheTwentiethWins) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace rr;
+
+// Mission 6's roller yard played through the player's inputs: the autopilot with --side-content
+// drives up the ramp and over the collapsing bridge into the yard and catches the twenty balls,
+// which wins the mission before the truck has been near the mechanic shop; its record, and the
+// committed script recorded so, replay to the same end.
+class RollerYardRun : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override { dir = rrtest::freshTestDir("roller-yard"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    rrtest::HeadlessRun run(std::vector<std::string> args, const std::string& data = "data") {
+        game::GameManager::recreateForTesting();
+        std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "6", "--data-dir", (dir / data).string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return rrtest::runHeadless(all, {});
+    }
+
+    static void expectYardWin(const std::string& out) {
+        size_t bridge = out.find("event: bridge collapsing Plank Bridge\n");
+        size_t won = out.find("event: dialog arrived LevelCompleteDialog\n");
+        ASSERT_NE(bridge, std::string::npos) << out;
+        ASSERT_NE(won, std::string::npos) << out;
+        EXPECT_LT(bridge, won);
+        // The mission's other win, the mechanic shop's checkpoint, never came.
+        EXPECT_EQ(out.find("event: checkpoint Point6"), std::string::npos) << out;
+        EXPECT_NE(out.find("result: level=6 outcome=won"), std::string::npos) << out;
+    }
+};
+
+TEST_F(RollerYardRun, TheAutopilotCatchesTheTwentyBallsWinsTheMissionAndItsRecordReplays) {
+    std::string record = (dir / "yard.txt").string();
+    rrtest::HeadlessRun played = run({"--autopilot", "--side-content", "--record", record});
+    ASSERT_EQ(played.status, 0) << played.err;
+    expectYardWin(played.out);
+
+    rrtest::HeadlessRun replayed = run({"--script", record}, "replay");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);
+}
+
+TEST_F(RollerYardRun, TheRecordedYardRunReplaysToTheWin) {
+    std::string script = std::string(RR_TEST_SOURCE_DIR) + "/arena/scripts/mission6_roller_yard_won.txt";
+    rrtest::HeadlessRun r = run({"--script", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectYardWin(r.out);
+}
+
+// Without --side-content the yard is passed by: the mission is won at the mechanic shop.
+TEST_F(RollerYardRun, PlainAutopilotWinsAtTheMechanicShop) {
+    rrtest::HeadlessRun r = run({"--autopilot"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("event: checkpoint Point6\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("event: bridge collapsing"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("result: level=6 outcome=won"), std::string::npos) << r.out;
+}
+
+}  // namespace

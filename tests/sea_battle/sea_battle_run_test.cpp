@@ -2,12 +2,17 @@
 // port lies 1.3 km west of the mission's start: one run drives there and on to the mission's own
 // finish; the others put the truck onto the port's station once the countdown runs (standing in
 // for the drive there), and the rest is the game's own.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "game/shooting/effects.h"
+#include "game/shooting/sea_battle.h"
 #include "game/state/GameManager.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "tests/support/headless_run.h"
@@ -30,6 +35,47 @@ struct TestPortShortcut : Behaviour {
 };
 RR_REGISTER(TestPortShortcut, [](auto&) {});
 
+// Watches the player's boat: its particle restart (`BarrelEffect`) and its wake, in ship mode
+// (before and after the battle) and in cannon mode (the battle).
+struct BoatSeen {
+    int shipFrames = 0, shipRestartOff = 0, shipWithoutFoam = 0;
+    int cannonFrames = 0, cannonRestartOn = 0, cannonFoamLate = 0;
+    float mostTurn = 0;
+};
+
+struct TestBoatWatch : Behaviour {
+    using Seen = BoatSeen;
+    static inline Seen seen;
+    double battleFrom = -1;
+    int shipStretch = 0;  // frames in ship mode in a row
+    void update() override {
+        Object* station = world().find("Sea Battle Station");
+        Object* boat = world().find("Player Boat");
+        Object* wake = world().find("Boat Wake");
+        auto* stage = station ? station->getComponent<game::seabattle>() : nullptr;
+        auto* restart = boat ? boat->getComponent<game::BarrelEffect>() : nullptr;
+        auto* foam = wake ? wake->getComponent<ParticleSystem>() : nullptr;
+        if (!stage || !restart || !foam || !game::GameManager::Instance().b_IsTimeEnable) return;
+        double now = world().clock().preciseTime();
+        Vec3 turn = boat->transform().localEulerAngles();
+        seen.mostTurn = std::max({seen.mostTurn, std::fabs(turn.x), std::fabs(turn.y), std::fabs(turn.z)});
+        if (stage->underway()) {
+            if (battleFrom < 0) battleFrom = now;
+            ++seen.cannonFrames;
+            shipStretch = 0;
+            if (restart->enabled()) ++seen.cannonRestartOn;
+            if (now - battleFrom > 1 && foam->particleCount() > 0) ++seen.cannonFoamLate;
+        } else {
+            ++seen.shipFrames;
+            if (!restart->enabled()) ++seen.shipRestartOff;
+            // The frame that switches back is the restart's first: from the next on it shows.
+            // (A window draws the particles of an emitting effect only.)
+            if (++shipStretch > 2 && (foam->particleCount() == 0 || !foam->isEmitting())) ++seen.shipWithoutFoam;
+        }
+    }
+};
+RR_REGISTER(TestBoatWatch, [](auto&) {});
+
 using RunOutput = rrtest::HeadlessRun;
 
 class SeaBattleRun : public ::testing::Test {
@@ -40,13 +86,20 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    RunOutput run(std::vector<std::string> args, bool shortcut = true) {
+    RunOutput run(std::vector<std::string> args, bool shortcut = true, bool watchBoat = false) {
         game::GameManager::recreateForTesting();
         app::HeadlessHooks hooks;
-        if (shortcut) hooks.setUp = [](app::Engine& engine) {
-            Object* o = engine.world().createObject("Test Port Shortcut");
-            o->addComponent<TestPortShortcut>();
-            engine.world().markSurvivor(o);
+        hooks.setUp = [shortcut, watchBoat](app::Engine& engine) {
+            if (shortcut) {
+                Object* o = engine.world().createObject("Test Port Shortcut");
+                o->addComponent<TestPortShortcut>();
+                engine.world().markSurvivor(o);
+            }
+            if (watchBoat) {
+                Object* o = engine.world().createObject("Test Boat Watch");
+                o->addComponent<TestBoatWatch>();
+                engine.world().markSurvivor(o);
+            }
         };
         std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "10", "--data-dir", (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
@@ -91,6 +144,26 @@ TEST_F(SeaBattleRun, FromTheMissionStartTheBattleIsWonAndThenTheMission) {
     EXPECT_NE(point10, std::string::npos) << r.out;
     EXPECT_NE(dialog, std::string::npos) << r.out;
     EXPECT_TRUE(has(r.out, "result: level=10 outcome=won")) << r.out;
+}
+
+// The hand-over puts the boat's control switch in cannon mode for the battle and back in ship mode
+// after it: the boat's wake is restarted (and so shows) in ship mode, and dies away in cannon
+// mode; the restart keeps the boat level throughout.
+TEST_F(SeaBattleRun, TheBoatsWakeShowsInShipModeAndDiesAwayInCannonMode) {
+    TestBoatWatch::seen = {};
+    RunOutput r = run({"--autopilot", "--side-content", "--seconds", "40"}, true, true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(has(r.out, "event: sea battle won")) << r.out;
+    const TestBoatWatch::Seen& seen = TestBoatWatch::seen;
+    ASSERT_GT(seen.cannonFrames, 120);
+    ASSERT_GT(seen.shipFrames, 120);
+    EXPECT_EQ(seen.cannonRestartOn, 0);
+    EXPECT_EQ(seen.cannonFoamLate, 0);
+    EXPECT_EQ(seen.shipRestartOff, 0);
+    EXPECT_EQ(seen.shipWithoutFoam, 0);
+    EXPECT_LT(seen.mostTurn, 0.01f);
+    // Ship mode handed the stage back as the battle found it.
+    EXPECT_TRUE(has(r.out, "event: controls shown TruckControls")) << r.out;
 }
 
 TEST_F(SeaBattleRun, FiringEveryShellWideOfTheShipsFailsTheMission) {

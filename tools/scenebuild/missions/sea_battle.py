@@ -6,7 +6,8 @@ the hand-over point of controlshift) comes up with its buttons, its camera, the 
 the two ships' health bars. The enemy ships "passangership1" and "passangership2" lie in the harbour
 basin the breakwater closes, east of the cannon (the world ends behind it, fenced); three shells sink each (the ship's health, 0.4 a hit). Once both have sunk the
 truck is the player's again and the mission goes on to its own finish; running out of shells fails
-the mission (remainshoot). The player's boat rocks at the breakwater beside the cannon.
+the mission (remainshoot). The player's boat lies at the breakwater beside the cannon, its wake and spray showing
+while it is in ship mode (its control switch, which the hand-over puts in cannon mode for the battle).
 
 Everything stands in mission 10's group, so it is there only in that mission. See
 content/missions/README.md ("Side content").
@@ -33,6 +34,9 @@ HULL_SIZE = (9, 13, 34)  # width, height above the water, length
 SHELL_MASS, SHELL_FORCE, SHELL_LIFE = 1, 12000, 3
 
 STATION_SIZE = (18, 10, 18)
+# The boat's foam runs its clock this many times faster than the game's: one frame of a restart
+# (at 60 frames a second) shows a quarter of a second of it.
+BOAT_FOAM_CLOCK = 15
 PAD_CENTRE = (-6.3, -2.6)  # the cannon's aiming buttons, 2D interface units
 
 
@@ -83,13 +87,37 @@ def _cannon(s, group):
 
 
 def _boat(s, group):
+    """The player's boat at the breakwater, with its wake and spray. Its `BarrelEffect` levels it
+    and restarts both effects every frame, so the boat's own object stands unturned (the hull
+    below it carries the heading), and each effect is a short burst on a fast clock: restarted
+    every frame it shows a full burst of foam, and left alone (cannon mode, the effect disabled) it
+    spends itself within a frame or two."""
     at = named("Cannon").position
-    boat = group.child("Player Boat", position=(at[0] + 14, SEA_LEVEL, at[2] + 18), rotation=(0, 270, 0))
+    boat = group.child("Player Boat", position=(at[0] + 14, SEA_LEVEL, at[2] + 18))
     boat.component("Rigidbody", mass=3000, isKinematic=True)
-    boat.component("BoxCollider", center=(0, 1.5, 0), size=(5, 3, 14))
+    # Bow to the west: the long side along x.
+    boat.component("BoxCollider", center=(0, 1.5, 0), size=(14, 3, 5))
     # The boat's model (2.6 m x 8 m at the waterline) at the size of the box it collides as.
-    boat.child("Boat Hull", scale=(1.75, 1.75, 1.75)).component("MeshRenderer", meshName="boat/hull")
-    return boat
+    boat.child("Boat Hull", rotation=(0, 270, 0), scale=(1.75, 1.75, 1.75)).component(
+        "MeshRenderer", meshName="boat/hull")
+    # Emitting still when drawn (a window draws the particles of an emitting effect only), up to a
+    # frame of 1/15 s.
+    burst = dict(playOnAwake=True, loop=False, duration=1.0, startLifetime=0.5, simulationSpeed=BOAT_FOAM_CLOCK)
+    # Astern (east), low over the water, streaming back from the stern.
+    wake = boat.child("Boat Wake", position=(7.5, 0.4, 0), rotation=(-8, 90, 0))
+    wake.component("ParticleSystem", emissionRate=240, startSpeed=16, startSize=0.35,
+                   startColor=rgb(0.92, 0.96, 1.0, 0.85), **burst)
+    # At the bow (west), thrown up and forward.
+    spray = boat.child("Boat Spray", position=(-7, 1.2, 0), rotation=(-55, 270, 0))
+    spray.component("ParticleSystem", emissionRate=180, startSpeed=12, startSize=0.25,
+                    startColor=rgb(0.80, 0.90, 1.0, 0.75), **burst)
+    boat.component("BarrelEffect", truck=None, particels=wake, partic=spray, count=0, i=0)
+    # The control switch of the boat: the sea battle's hand-over puts it in cannon mode (toop1)
+    # and back in ship mode (ship1). Only the boat is wired: the rest of what the switch moves is
+    # the hand-over's own.
+    shift = group.child("BoatSwitch")
+    shift.component("controlshift", boat=boat)
+    return boat, shift
 
 
 def _cannon_buttons(s, world, gun):
@@ -145,7 +173,7 @@ def place(world):
     truck = next(c for c in world.cars if c is not None and c.name == "Model_Truck")
 
     mount, barrel, muzzle, shell = _cannon(s, group)
-    _boat(s, group)
+    _, shift = _boat(s, group)
     gun = group.child("Cannon")
     gun.component("ShootFromMouse", projectile=shell, weapon=barrel, spawnProjectilePosition=muzzle,
                   projectileVelocity=SHELL_FORCE, projectileLife=SHELL_LIFE)
@@ -166,7 +194,7 @@ def place(world):
     disc = station.child("Station Disc", position=(0, -0.95, 0), scale=(14, 0.1, 14))
     disc.component("MeshRenderer", primitive="cylinder", color=rgb(0.2, 0.5, 1.0, 0.5))
     station.component("seabattle", levels=[MISSION], vehicle=truck, vehicleCamera=world.vehicle_camera,
-                      cannonCamera=camera, cannonParts=[buttons, count, enemy_bars])
+                      cannonCamera=camera, cannonParts=[buttons, count, enemy_bars], shift=shift)
 
     made = {}
     for (name, spot), tag in zip(SHIP_SPOTS.items(), ("Projectile", "Projectile1")):
