@@ -460,6 +460,10 @@ void Impl::deleteBody(BodyRec& b) {
 // ---- stepping ----
 
 void Impl::syncFromObjects(bool forStep) {
+    // Queries come several a step (machines probing ahead): when nothing has moved, been
+    // re-parented or changed since the last look, there is nothing to bring over.
+    const unsigned long long moved = world.transformChanges(), reparented = world.parentChanges();
+    if (!forStep && !pendingWork && moved == syncedMoves && reparented == syncedParents) return;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
         Rigidbody& rb = *b.rb;
@@ -529,6 +533,10 @@ void Impl::syncFromObjects(bool forStep) {
         dyn.updateSingleAabb(s.object.get());
     }
     if (pendingWork) flush();
+    // What was read here is current as of the counts taken on the way in: a change made by the
+    // flush itself (a rebuilt body placed) is looked at next time.
+    syncedMoves = moved;
+    syncedParents = reparented;
 }
 
 void Impl::writeBack() {
@@ -538,8 +546,8 @@ void Impl::writeBack() {
         for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = int(i);
         bodyOrderDirty = false;
     }
-    std::vector<BodyRec*> written;
-    written.reserve(bodies.size());
+    auto& written = writtenScratch;
+    written.clear();
     for (BodyRec* b : bodies) {
         if (b->kinematic) {
             b->preVelocity = b->body->getLinearVelocity();
