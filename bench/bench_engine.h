@@ -49,7 +49,10 @@ struct RunningMission {
     std::unique_ptr<rr::app::Engine> engine;
     float step = 0;  // the mission's physics step, the length of each frame from here on
 };
-inline RunningMission startMission(benchmark::State& state, int mission) {
+inline int switchOffPresentation(rr::World& world);
+
+// `presentation` false: without what only presents the game (switchOffPresentation, below).
+inline RunningMission startMission(benchmark::State& state, int mission, bool presentation = true) {
     rr::log::setLevel(rr::LogLevel::Error);
     rr::game::GameManager::recreateForTesting();
     rr::app::EngineConfig config;
@@ -62,6 +65,7 @@ inline RunningMission startMission(benchmark::State& state, int mission) {
         state.SkipWithError(("scene 2 did not load" + (errors.empty() ? "" : ": " + errors.front().text())).c_str());
         return {};
     }
+    if (!presentation) state.counters["switched off"] = switchOffPresentation(world);
     world.frame(1.f / 60);
     run.step = world.clock().fixedDeltaTime();
     rr::app::ParsedScript parsed = rr::app::parseScript(

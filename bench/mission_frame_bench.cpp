@@ -37,7 +37,7 @@ void BM_MissionFrameHeadless(benchmark::State& state) {
 }
 // presentation 0: without game/presentation's behaviours and scenery (bench::switchOffPresentation).
 BENCHMARK(BM_MissionFrameHeadless)
-    ->ArgsProduct({{1, 4, 5, 6}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -5,9 +5,17 @@
 // with the same shapes, masses, poses, velocities, joints and wheels. Each measured iteration
 // then runs one mission frame (one physics step at the mission's step) and one step of the plain
 // world, so the load of the machine falls on both alike; the plain world's vehicles get the same
-// engine, brake and steering as the mission's each step.
+// engine, brake and steering as the mission's each step, and between steps (not measured) the
+// plain world takes on what the mission changed in its world (BareWorld::follow).
 //
-// Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them).
+// The plain world is held to what a plain Bullet program would need for the same world, no less
+// and no more: scenery rests as Bullet's static bodies do, trigger volumes hear sleeping bodies,
+// wheel rays stand on solid ground only, trigger volumes that ride a body move with it and meet
+// what the engine's meet.
+//
+// Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them);
+// vehicles, the most driven at once; changes, how often the plain world's make-up followed the
+// mission's.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -528,9 +536,9 @@ private:
 [[gnu::noinline]] void measuredBareStep(BareWorld& bare) { bare.step(); }
 
 // Argument: the mission.
-void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
+void measureMissionAndBarePhysics(benchmark::State& state, bool presentation) {
     const int mission = int(state.range(0));
-    bench::RunningMission run = bench::startMission(state, mission);
+    bench::RunningMission run = bench::startMission(state, mission, presentation);
     if (!run.engine) return;
     rr::World& world = run.engine->world();
     const float step = run.step;
@@ -565,7 +573,17 @@ void BM_MissionFrameAndBarePhysics(benchmark::State& state) {
     state.counters["changes"] = bare.rebuilds();
     if (bare.skipped()) state.SkipWithError("a shape or joint the plain world could not copy");
 }
+void BM_MissionFrameAndBarePhysics(benchmark::State& state) { measureMissionAndBarePhysics(state, true); }
+// The same without game/presentation's behaviours and scenery (bench::switchOffPresentation):
+// what of the frame's cost is theirs.
+void BM_MissionFrameAndBarePhysicsWithoutPresentation(benchmark::State& state) {
+    measureMissionAndBarePhysics(state, false);
+}
 // 600 frames: 18 s of play at the 0.03 s step, short enough that every mission is still on.
 BENCHMARK(BM_MissionFrameAndBarePhysics)->DenseRange(1, kMissions)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MissionFrameAndBarePhysicsWithoutPresentation)
+    ->DenseRange(1, kMissions)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -371,7 +371,8 @@ void World::settleActive() {
     }
 }
 
-void World::forEachBehaviour(unsigned passOver, const std::function<void(Behaviour&)>& fn) {
+template <class Fn>
+void World::forEachBehaviour(unsigned passOver, Fn&& fn) {
     settleActive();
     for (size_t i = 0; i < active_.size(); ++i) {
         Behaviour* b = active_[i];

@@ -138,7 +138,8 @@ private:
     void listActive(Behaviour& b, bool active);
     void settleActive();
     // Every live behaviour in order, but those marked with `passOver` (a call they do not override).
-    void forEachBehaviour(unsigned passOver, const std::function<void(Behaviour&)>& fn);
+    // (A template, defined where the frame uses it: each pass's call is inlined, not wrapped.)
+    template <class Fn> void forEachBehaviour(unsigned passOver, Fn&& fn);
     void collectGarbage();
     void indexAdd(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
     void indexRemove(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);

@@ -3,6 +3,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,13 +121,53 @@ struct PairKey {
     const void* b;
     bool operator==(const PairKey&) const = default;
 };
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const {
-        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+// Where each pair touching in a step stands in its list. Filled and emptied every step: open
+// addressing in one array, so that neither allocates once it has grown to the world's pairs.
+class PairIndex {
+public:
+    struct Entry {
+        PairKey first{};
+        size_t second = 0;
+        bool used = false;
+    };
+    void clear() {
+        if (size_ == 0) return;
+        for (Entry& e : slots_) e.used = false;
+        size_ = 0;
     }
-};
+    std::pair<Entry*, bool> emplace(const PairKey& key, size_t value) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        Entry* e = slotFor(key);
+        if (e->used) return {e, false};
+        *e = {key, value, true};
+        ++size_;
+        return {e, true};
+    }
+    size_t& operator[](const PairKey& key) { return emplace(key, 0).first->second; }
+    size_t count(const PairKey& key) const { return size_ && slotFor(key)->used ? 1 : 0; }
 
-using PairIndex = std::unordered_map<PairKey, size_t, PairKeyHash>;
+private:
+    static size_t hash(const PairKey& k) {
+        auto h = uint64_t(reinterpret_cast<uintptr_t>(k.a)) * 0x9E3779B97F4A7C15ull ^
+                 uint64_t(reinterpret_cast<uintptr_t>(k.b)) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h ^ (h >> 29));
+    }
+    Entry* slotFor(const PairKey& key) const {
+        size_t mask = slots_.size() - 1;
+        size_t i = hash(key) & mask;
+        while (slots_[i].used && !(slots_[i].first == key)) i = (i + 1) & mask;
+        return const_cast<Entry*>(&slots_[i]);
+    }
+    void grow() {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(16, old.size() * 2), Entry{});
+        size_ = 0;
+        for (const Entry& e : old)
+            if (e.used) emplace(e.first, e.second);
+    }
+    std::vector<Entry> slots_;
+    size_t size_ = 0;
+};
 
 // A trigger pair: the trigger collider and the other side's body (or its collider when static).
 template <class C>
