@@ -1,16 +1,19 @@
 // A headless frame of each mission of the real scene 2, side by side with the bare physics step
-// of the same world. The mission starts as a headless run starts it; after the briefing's OK the
-// mission's vehicle or machine is worked through the input queue (its button held) and, two game
-// seconds later, the world's bodies, triggers and vehicles are rebuilt in a plain Bullet world
-// with the same shapes, masses, poses, velocities, joints and wheels. Each measured iteration
-// then runs one mission frame (one physics step at the mission's step) and one step of the plain
-// world, so the load of the machine falls on both alike; the plain world's vehicles get the same
-// engine, brake and steering as the mission's each step, and between steps (not measured) the
-// plain world takes on what the mission changed in its world (BareWorld::follow).
+// of the same world. The mission starts as a headless run starts it: after the briefing's OK it
+// either stands (nothing pressed) or has its vehicle or machine worked through the input queue
+// (its button held); three game seconds in, the world's bodies, triggers and vehicles are rebuilt
+// in a plain Bullet world with the same shapes, masses, poses, velocities, joints and wheels. Each
+// measured iteration then runs one mission frame (one physics step at the mission's step) and one
+// step of the plain world, so the load of the machine falls on both alike; the plain world's
+// vehicles get the same engine, brake and steering as the mission's each step, and between steps
+// (not measured) the plain world takes on what the mission changed in its world
+// (BareWorld::follow).
 //
 // The plain world is held to what a plain Bullet program would need for the same world, no less
-// and no more: scenery rests as Bullet's static bodies do, trigger volumes hear sleeping bodies,
-// wheel rays stand on solid ground only, trigger volumes that ride a body move with it and meet
+// and no more: scenery and trigger volumes rest as Bullet's static bodies do, and Bullet alone
+// decides which bodies sleep and which pairs it looks at (a sleeping body in a resting volume is
+// not looked at again: the engine's volumes hear sleeping bodies, which is the engine's own cost);
+// wheel rays stand on solid ground only; trigger volumes that ride a body move with it and meet
 // what the engine's meet.
 //
 // Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them);
@@ -62,16 +65,6 @@ struct BarePairs : btOverlapFilterCallback {
         if (bodyA && bodyA == bodyB) return false;
         if (trigger(a) || trigger(b)) return bodyA || bodyB;
         return simulated(bodyA) || simulated(bodyB);
-    }
-};
-
-// Trigger volumes hear the bodies inside them asleep or awake, as the engine's do; solid pairs of
-// two sleeping objects rest, as in Bullet.
-struct BareDispatcher : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (trigger(a) || trigger(b)) return a->checkCollideWith(b) && b->checkCollideWith(a);
-        return btCollisionDispatcher::needsCollision(a, b);
     }
 };
 
@@ -157,12 +150,7 @@ public:
         } hit(from, to);
         hit.self = self;
         world_.rayTest(from, to, hit);
-        if (!hit.hasHit()) return nullptr;
-        result.m_hitPointInWorld = hit.m_hitPointWorld;
-        btVector3 n = hit.m_hitNormalWorld;
-        result.m_hitNormalInWorld = n.length2() > 0 ? n.normalized() : btVector3(0, 1, 0);
-        result.m_distFraction = hit.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(hit.m_collisionObject);
+        return rr::bullet::takeWheelHit(hit, result);
     }
     const btCollisionObject* self = nullptr;
 
@@ -513,7 +501,7 @@ private:
     ShapeCopies shapes_;
     BarePairs pairs_;
     btDefaultCollisionConfiguration config_;
-    BareDispatcher dispatcher_{&config_};
+    btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld bare_{&dispatcher_, &broadphase_, &solver_, &config_};
@@ -535,10 +523,10 @@ private:
 [[gnu::noinline]] void measuredFrame(rr::World& world, float step) { world.frame(step); }
 [[gnu::noinline]] void measuredBareStep(BareWorld& bare) { bare.step(); }
 
-// Argument: the mission.
+// Arguments: the mission; 1 while its vehicle or machine is worked, 0 standing after the briefing.
 void measureMissionAndBarePhysics(benchmark::State& state, bool presentation) {
     const int mission = int(state.range(0));
-    bench::RunningMission run = bench::startMission(state, mission, presentation);
+    bench::RunningMission run = bench::startMission(state, mission, presentation, state.range(1) != 0);
     if (!run.engine) return;
     rr::World& world = run.engine->world();
     const float step = run.step;
@@ -580,9 +568,12 @@ void BM_MissionFrameAndBarePhysicsWithoutPresentation(benchmark::State& state) {
     measureMissionAndBarePhysics(state, false);
 }
 // 600 frames: 18 s of play at the 0.03 s step, short enough that every mission is still on.
-BENCHMARK(BM_MissionFrameAndBarePhysics)->DenseRange(1, kMissions)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MissionFrameAndBarePhysics)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kMissions, 1), {1, 0}})
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MissionFrameAndBarePhysicsWithoutPresentation)
-    ->DenseRange(1, kMissions)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kMissions, 1), {1, 0}})
     ->Iterations(600)
     ->Unit(benchmark::kMicrosecond);
 
