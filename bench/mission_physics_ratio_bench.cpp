@@ -519,9 +519,16 @@ private:
 
 // Kept out of line so that a profiler can be told to look at the measured frames alone
 // (valgrind --tool=callgrind --toggle-collect='*measuredFrame*', or
-// '*measuredBareStep*' for the plain world's).
-[[gnu::noinline]] void measuredFrame(rr::World& world, float step) { world.frame(step); }
-[[gnu::noinline]] void measuredBareStep(BareWorld& bare) { bare.step(); }
+// '*measuredBareStep*' for the plain world's); the barrier keeps each a call of its own (a jump
+// into the frame instead would leave the profiler counting on past it).
+[[gnu::noinline]] void measuredFrame(rr::World& world, float step) {
+    world.frame(step);
+    benchmark::ClobberMemory();
+}
+[[gnu::noinline]] void measuredBareStep(BareWorld& bare) {
+    bare.step();
+    benchmark::ClobberMemory();
+}
 
 // Arguments: the mission; 1 while its vehicle or machine is worked, 0 standing after the briefing.
 void measureMissionAndBarePhysics(benchmark::State& state, bool presentation) {

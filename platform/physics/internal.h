@@ -85,6 +85,7 @@ struct BodyRec : RecBase {
     std::optional<Quat> moveRotation;
     btVector3 angularAcceleration{0, 0, 0};
     float dampDrag = -1, dampAngular = -1, dampStep = -1;
+    bool boxBehind = false;  // moved by code since its box in the broadphase was last placed
 };
 
 // 2D records.
@@ -238,7 +239,9 @@ struct Impl {
     PairFilter filter;
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
-    bool aabbsStale = false;
+    bool aabbsStale = false;       // every awake object's box is to be placed again
+    bool stepMovedBodies = false;  // the last step moved the bodies it simulated since
+    bool boxesBehind = false;      // some bodies were moved by code since (BodyRec::boxBehind)
     bool pendingWork = false;
     unsigned long long syncedMoves = ~0ull, syncedParents = ~0ull;  // the world's counts at the last sync
     bool sweepDue = false;  // something left the world or was destroyed since the last sweep
@@ -301,6 +304,7 @@ struct Impl {
     void collectAndDispatch();
     void step(float dt);
     void refreshAabbs();
+    void forgetBoxesBehind();
 
     // ---- queries ----
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
