@@ -17,7 +17,8 @@
 // what the engine's meet.
 //
 // Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them);
-// vehicles, the most driven at once; changes, how often the plain world's make-up followed the
+// awake and awake_engine, the simulated bodies awake at the end in each world; vehicles, the most
+// driven at once; changes, how often the plain world's make-up followed the
 // mission's.
 #include <benchmark/benchmark.h>
 
@@ -276,6 +277,9 @@ public:
                 to.m_brake = from.m_brake;
                 to.m_steering = from.m_steering;
             }
+            // Driven before the world's step, as the engine drives its own: the same moment in
+            // the step for the wheels' impulses, so that a parked vehicle falls asleep alike.
+            copy->updateAction(&bare_, step_);
         }
         // Bodies the engine carries (kinematic: the train, traffic riding its line) are carried
         // here too, as a plain program would set their poses before its step.
@@ -290,6 +294,9 @@ public:
         bare_.stepSimulation(step_, 0, step_);
     }
     int objects() const { return bare_.getNumCollisionObjects(); }
+    // Simulated bodies awake in the plain world and in the mission's, as Bullet left them.
+    int awake() const { return awakeIn(bare_); }
+    int awakeInSource() const { return awakeIn(source_); }
     int vehiclesMost() const { return vehiclesMost_; }  // the most driven at once
     int rebuilds() const { return rebuilds_; }           // times the make-up changed
     int skipped() const { return skipped_; }             // of a shape or joint this copy does not know
@@ -313,6 +320,14 @@ private:
         }
     };
 
+    static int awakeIn(const btCollisionWorld& w) {
+        int n = 0;
+        for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+            const btCollisionObject* o = w.getCollisionObjectArray()[i];
+            n += simulated(o) && o->isActive();
+        }
+        return n;
+    }
     static int groupOf(const btCollisionObject& o) {
         const btBroadphaseProxy* p = o.getBroadphaseHandle();
         return p ? p->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
@@ -418,7 +433,6 @@ private:
     void dropJointsAndVehicles() {
         for (auto& j : joints_) bare_.removeConstraint(j.get());
         joints_.clear();
-        for (auto& v : vehicles_) bare_.removeAction(v.second.get());
         vehicles_.clear();
         carried_.clear();
     }
@@ -488,7 +502,6 @@ private:
                               from.m_suspensionRestLength1, from.m_wheelsRadius, tuning, from.m_bIsFrontWheel);
             vehicle->getWheelInfo(w) = from;
         }
-        bare_.addAction(vehicle.get());
         vehicles_.emplace_back(d, std::move(vehicle));
     }
 
@@ -564,6 +577,8 @@ void measureMissionAndBarePhysics(benchmark::State& state, bool presentation) {
     state.counters["bare_us"] = bareUs;
     state.counters["ratio"] = bareUs > 0 ? frameUs / bareUs : 0;
     state.counters["objects"] = bare.objects();
+    state.counters["awake"] = bare.awake();
+    state.counters["awake_engine"] = bare.awakeInSource();
     state.counters["vehicles"] = bare.vehiclesMost();
     state.counters["changes"] = bare.rebuilds();
     if (bare.skipped()) state.SkipWithError("a shape or joint the plain world could not copy");
