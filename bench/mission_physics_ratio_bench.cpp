@@ -6,15 +6,15 @@
 // measured iteration then runs one mission frame (one physics step at the mission's step) and one
 // step of the plain world, so the load of the machine falls on both alike; the plain world's
 // vehicles get the same engine, brake and steering as the mission's each step, and between steps
-// (not measured) the plain world takes on what the mission changed in its world
-// (BareWorld::follow).
+// (not measured) the plain world takes on what the mission changed in its world and the state its
+// step left the bodies and wheels in (BareWorld::follow), so that both step the same scene.
 //
 // The plain world is held to what a plain Bullet program would need for the same world, no less
-// and no more: scenery and trigger volumes rest as Bullet's static bodies do, and Bullet alone
-// decides which bodies sleep and which pairs it looks at (a sleeping body in a resting volume is
-// not looked at again: the engine's volumes hear sleeping bodies, which is the engine's own cost);
-// wheel rays stand on solid ground only; trigger volumes that ride a body move with it and meet
-// what the engine's meet.
+// and no more: scenery and trigger volumes rest as Bullet's static bodies do, and which pairs are
+// looked at is Bullet's own rule (a sleeping body in a resting volume is not looked at again: the
+// engine's volumes hear sleeping bodies, which is the engine's own cost); the bodies awake are
+// those awake in the mission's world; wheel rays stand on solid ground only; trigger volumes that
+// ride a body move with it and meet what the engine's meet.
 //
 // Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them);
 // awake and awake_engine, the simulated bodies awake at the end in each world; vehicles, the most
@@ -242,6 +242,7 @@ public:
             if (!btRigidBody::upcast(source) && !(source->getWorldTransform().getOrigin() == m.copy->getWorldTransform().getOrigin() &&
                                                    source->getWorldTransform().getBasis() == m.copy->getWorldTransform().getBasis()))
                 moved_.push_back({source, m.copy.get()});
+        takeState();
         if (!changed) return;
         for (auto& [source, m] : mirrors_) {
             if (btRigidBody::upcast(source)) continue;
@@ -376,6 +377,30 @@ private:
                 if (rr::Rigidbody* rb = c->attachedRigidbody()) m.ridesOn = rr::bullet::body(*rb);
         }
         return mirrors_.emplace(&o, std::move(m)).first;
+    }
+
+    // Each measured step starts from the mission's state: the simulated bodies' poses, speeds and
+    // sleep and the wheels' as the mission's step left them. Without it the two worlds drift
+    // apart (the engine holds a rope's links to their reach and settles what it carries, which
+    // is not Bullet's doing) and the plain world ends up stepping another scene: a crane's load
+    // lying on the ground where the mission's hangs.
+    void takeState() {
+        for (auto& [source, m] : mirrors_) {
+            const btRigidBody* from = btRigidBody::upcast(source);
+            if (!from || from->isStaticOrKinematicObject()) continue;
+            auto* to = static_cast<btRigidBody*>(m.copy.get());
+            to->setWorldTransform(from->getWorldTransform());
+            to->setInterpolationWorldTransform(from->getInterpolationWorldTransform());
+            to->setLinearVelocity(from->getLinearVelocity());
+            to->setAngularVelocity(from->getAngularVelocity());
+            to->setInterpolationLinearVelocity(from->getInterpolationLinearVelocity());
+            to->setInterpolationAngularVelocity(from->getInterpolationAngularVelocity());
+            to->forceActivationState(from->getActivationState());
+            to->setDeactivationTime(from->getDeactivationTime());
+        }
+        for (auto& [d, copy] : vehicles_)
+            for (int w = 0; w < copy->getNumWheels() && w < d.vehicle->getNumWheels(); ++w)
+                copy->getWheelInfo(w) = d.vehicle->getWheelInfo(w);
     }
 
     // Mass, flags, material, pose and motion as the source has them now.
