@@ -7,7 +7,7 @@
 // step of the plain world, so the load of the machine falls on both alike; the plain world's
 // vehicles get the same engine, brake and steering as the mission's each step, and between steps
 // (not measured) the plain world takes on what the mission changed in its world and the state its
-// step left the bodies and wheels in (BareWorld::follow), so that both step the same scene.
+// step left the bodies in (BareWorld::follow), so that both step the same scene.
 //
 // The plain world is held to what a plain Bullet program would need for the same world, no less
 // and no more: scenery and trigger volumes rest as Bullet's static bodies do, and which pairs are
@@ -380,14 +380,15 @@ private:
     }
 
     // Each measured step starts from the mission's state: the simulated bodies' poses, speeds and
-    // sleep and the wheels' as the mission's step left them. Without it the two worlds drift
-    // apart (the engine holds a rope's links to their reach and settles what it carries, which
-    // is not Bullet's doing) and the plain world ends up stepping another scene: a crane's load
-    // lying on the ground where the mission's hangs.
+    // sleep as the mission's step left them. Without it the two worlds drift apart (the engine
+    // holds a rope's links to their reach, which is not Bullet's doing) and the plain world ends
+    // up stepping another scene: a crane's load lying on the ground where the mission's hangs.
+    // A driven vehicle's body drives itself on the same inputs: put back each step, its contacts
+    // would start afresh each step, more work than either world does.
     void takeState() {
         for (auto& [source, m] : mirrors_) {
             const btRigidBody* from = btRigidBody::upcast(source);
-            if (!from || from->isStaticOrKinematicObject()) continue;
+            if (!from || from->isStaticOrKinematicObject() || drivenChassis(from)) continue;
             auto* to = static_cast<btRigidBody*>(m.copy.get());
             to->setWorldTransform(from->getWorldTransform());
             to->setInterpolationWorldTransform(from->getInterpolationWorldTransform());
@@ -398,9 +399,11 @@ private:
             to->forceActivationState(from->getActivationState());
             to->setDeactivationTime(from->getDeactivationTime());
         }
-        for (auto& [d, copy] : vehicles_)
-            for (int w = 0; w < copy->getNumWheels() && w < d.vehicle->getNumWheels(); ++w)
-                copy->getWheelInfo(w) = d.vehicle->getWheelInfo(w);
+    }
+    bool drivenChassis(const btRigidBody* body) const {
+        for (const Driven& d : drivenBuilt_)
+            if (d.chassis == body) return true;
+        return false;
     }
 
     // Mass, flags, material, pose and motion as the source has them now.
