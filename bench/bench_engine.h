@@ -52,8 +52,9 @@ struct RunningMission {
 };
 inline int switchOffPresentation(rr::World& world);
 
-// `presentation` false: without what only presents the game (switchOffPresentation, below).
-inline RunningMission startMission(benchmark::State& state, int mission, bool presentation = true) {
+// `presentation` false: without what only presents the game (switchOffPresentation, below);
+// `worked` false: the mission standing after the briefing, nothing pressed.
+inline RunningMission startMission(benchmark::State& state, int mission, bool presentation = true, bool worked = true) {
     rr::log::setLevel(rr::LogLevel::Error);
     rr::game::GameManager::recreateForTesting();
     rr::app::EngineConfig config;
@@ -69,8 +70,9 @@ inline RunningMission startMission(benchmark::State& state, int mission, bool pr
     if (!presentation) state.counters["switched off"] = switchOffPresentation(world);
     world.frame(1.f / 60);
     run.step = world.clock().fixedDeltaTime();
-    rr::app::ParsedScript parsed = rr::app::parseScript(
-        std::string("0.5 tap OkBtn\n1 press ") + kWorkedButton[mission] + "\n", "bench");
+    std::string script = "0.5 tap OkBtn\n";
+    if (worked) script += std::string("1 press ") + kWorkedButton[mission] + "\n";
+    rr::app::ParsedScript parsed = rr::app::parseScript(script, "bench");
     rr::app::ScriptPlayer player(parsed.script, run.step);
     for (unsigned long long frame = 0; frame * run.step < 3.0; ++frame) {
         player.feed(world.input(), frame);

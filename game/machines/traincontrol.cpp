@@ -145,6 +145,9 @@ void traincontrol::fixedUpdate() {
 
 void traincontrol::probeCoupling() {
     if (check1) return;
+    // Only a coupling point can be found, and a ray meets only what is active: in the missions
+    // without wagons to couple there is nothing to look for each step.
+    if (!world().findWithTag("Joint")) return;
     Object* from = find("PontB");
     PhysicsSystem* ps = PhysicsSystem::of(world());
     if (!from || !ps) return;

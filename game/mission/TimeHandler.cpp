@@ -56,7 +56,10 @@ void TimeHandler::update() {
         gm.blink = false;
         if (badge) {
             world().tweens().pause(*badge);
-            badge->transform().setLocalScale({2.5f, 2.5f, 2.5f});
+            // Set again only when it differs: a frame that changes no transform leaves the
+            // world's mirrors nothing to look at.
+            const Vec3 rest{2.5f, 2.5f, 2.5f};
+            if (badge->transform().localScale() != rest) badge->transform().setLocalScale(rest);
         }
         if (AudioSource* s = warningSound(timer)) s->stop();
         check = false;
@@ -78,7 +81,16 @@ void TimeHandler::update() {
         check = true;
     }
 
-    if (TextMesh* t = timer.get()) t->setText(format::twoDigits(gm.f_Munites) + ":" + format::twoDigits(gm.f_Seconds));
+    if (TextMesh* t = timer.get()) {
+        if (t == shownOn_ && t->textChanges() == shownChanges_ && gm.f_Munites == shownMinutes_ &&
+            gm.f_Seconds == shownSeconds_)
+            return;
+        t->setText(format::twoDigits(gm.f_Munites) + ":" + format::twoDigits(gm.f_Seconds));
+        shownOn_ = t;
+        shownChanges_ = t->textChanges();
+        shownMinutes_ = gm.f_Munites;
+        shownSeconds_ = gm.f_Seconds;
+    }
 }
 
 Routine TimeHandler::blinkEffect() {

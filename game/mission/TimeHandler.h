@@ -19,6 +19,13 @@ public:
     void blinkEffectOp() { startRoutine(blinkEffect()); }
 
     static constexpr float kWarningBelow = 15.f;
+
+private:
+    // The text as last written, so that a frame where the shown minute and second stay the same
+    // (most of them) formats nothing; a text changed meanwhile by anything else is written again.
+    const TextMesh* shownOn_ = nullptr;
+    unsigned long long shownChanges_ = 0;
+    float shownMinutes_ = 0, shownSeconds_ = 0;
 };
 
 }  // namespace rr::game

@@ -25,7 +25,7 @@ controlshide* handOver(const Behaviour& from) {
 float healthOf(Object* ship) {
     if (ship)
         for (const auto& c : ship->components())
-            if (auto* bar = dynamic_cast<const ShipHealthBar*>(c.get()); bar && !c->destroyed()) return bar->healthShown();
+            if (auto* bar = c->as<ShipHealthBar>(); bar && !c->destroyed()) return bar->healthShown();
     log::debug("shell: no ship health to read");
     return 1;
 }

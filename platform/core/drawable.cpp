@@ -6,14 +6,14 @@ namespace rr {
 
 Component* rendererOf(const Object& object) {
     for (const auto& c : object.components())
-        if (!c->destroyed() && dynamic_cast<Drawable*>(c.get())) return c.get();
+        if (!c->destroyed() && c->as<Drawable>()) return c.get();
     return nullptr;
 }
 
 bool setRenderersEnabled(Object& object, bool enabled) {
     bool any = false;
     for (const auto& c : object.components())
-        if (!c->destroyed() && dynamic_cast<Drawable*>(c.get())) {
+        if (!c->destroyed() && c->as<Drawable>()) {
             c->setEnabled(enabled);
             any = true;
         }

@@ -2,6 +2,7 @@
 // Input entering a frame: keys, pointer presses and releases, typed text, slider values and
 // scripted operation calls. The window, scripts and tests all feed the same queue.
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -43,9 +44,11 @@ public:
     void keyUp(std::string key) { push({InputEvent::Kind::KeyUp, std::move(key)}); }
 
     // Key names are lower case: "a", "left", "escape", "space", "return", "f1", ...
-    bool key(const std::string& k) const { return held_.count(k) > 0; }
-    bool keyDownThisFrame(const std::string& k) const { return down_.count(k) > 0; }
-    bool keyUpThisFrame(const std::string& k) const { return up_.count(k) > 0; }
+    // Asked several times a step by the driving controls, mostly with no key held: an empty set
+    // answers without a look-up.
+    bool key(std::string_view k) const { return has(held_, k); }
+    bool keyDownThisFrame(std::string_view k) const { return has(down_, k); }
+    bool keyUpThisFrame(std::string_view k) const { return has(up_, k); }
     Vec2 pointer() const { return pointer_; }
     bool pointerHeld() const { return pointerHeld_; }
 
@@ -60,6 +63,9 @@ public:
     void setQuitRequested(bool q) { quit_ = q; }
 
 private:
+    static bool has(const std::unordered_set<std::string>& keys, std::string_view k) {
+        return !keys.empty() && keys.count(std::string(k)) > 0;
+    }
     std::vector<InputEvent> queue_;
     std::unordered_set<std::string> held_, down_, up_;
     Vec2 pointer_;

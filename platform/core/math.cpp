@@ -3,7 +3,9 @@
 namespace rr {
 
 Quat Quat::axisAngle(Vec3 axis, float degrees) {
-    Vec3 n = axis.normalized();
+    // The axes asked for most (right, up, forward) are unit already: dividing by their length of
+    // exactly 1 would change nothing.
+    Vec3 n = axis.sqrLength() == 1.f ? axis : axis.normalized();
     float h = degrees * kDegToRad * 0.5f;
     float s = std::sin(h);
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
@@ -36,6 +38,9 @@ Quat Quat::normalized() const {
 }
 
 float wrapAngle360(float deg) {
+    // Most angles are in range already (a wheel's spin, a read-back angle), where fmod returns
+    // them unchanged.
+    if (deg >= 0.f && deg < 360.f) return deg;
     float r = std::fmod(deg, 360.f);
     if (r < 0) r += 360.f;
     if (r >= 360.f) r -= 360.f;

@@ -10,6 +10,7 @@ namespace rr {
 
 void Transform::touched() {
     ++changes_;
+    owner_->world().noteTransformChange();
     markWorldStale();
 }
 
@@ -218,7 +219,7 @@ Component* Object::addComponent(const ComponentClass& cls) {
     }
     auto owned = cls.create();
     Component* raw = owned.get();
-    raw->class_ = &cls;
+    raw->setClass(cls);
     attachComponent(std::move(owned));
     return raw;
 }
@@ -240,7 +241,12 @@ int Object::sendMessage(std::string_view operation, const OpArg& arg) {
 
 // ---- Component ----
 
-Component::Component(const Component& o) : class_(o.class_), enabled_(o.enabled_) {}
+Component::Component(const Component& o) : class_(o.class_), casts_(o.casts_), enabled_(o.enabled_) {}
+
+void Component::setClass(const ComponentClass& cls) {
+    class_ = &cls;
+    casts_ = &cls.casts;
+}
 
 Component::~Component() = default;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects: a name, a tag, a layer, activation, a place in the hierarchy, a transform and
 // components. Objects are created and owned by the World; game code holds them as Ref<Object>.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +117,24 @@ private:
     mutable bool worldStale_ = true;
 };
 
+// What dynamic_cast answered for one component class and each target type asked for: where the
+// target's part lies in the component, or that it is none. Kept with the class, so that looking a
+// component up by type (several times a frame on hot paths) casts once per class and type.
+class CastMemo {
+public:
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    // The answer for `target` (a tag unique to the type), or null when not asked yet.
+    const std::ptrdiff_t* find(const void* target) const {
+        for (const auto& a : answers_)
+            if (a.first == target) return &a.second;
+        return nullptr;
+    }
+    void note(const void* target, std::ptrdiff_t offset) { answers_.emplace_back(target, offset); }
+
+private:
+    std::vector<std::pair<const void*, std::ptrdiff_t>> answers_;
+};
+
 class Object {
 public:
     Object(World& world, std::string name);
@@ -212,6 +232,8 @@ public:
 
     template <class T> T* getComponent() const { return owner_->getComponent<T>(); }
     template <class T> T& requireComponent() const { return owner_->requireComponent<T>(); }
+    // This component as a T, or null: dynamic_cast, answered once per component class.
+    template <class T> T* as();
 
     // Lifecycle, for every kind of component. awake runs once, when the component is first active
     // in the hierarchy; onEnable / onDisable each time it becomes active-and-enabled or stops being.
@@ -223,8 +245,10 @@ public:
 private:
     friend class Object;
     friend class World;
+    void setClass(const ComponentClass& cls);
     Object* owner_ = nullptr;
     const ComponentClass* class_ = nullptr;
+    CastMemo* casts_ = nullptr;  // the class's
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;  // last state reported through onEnable / onDisable

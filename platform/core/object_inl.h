@@ -7,6 +7,27 @@ namespace rr {
 
 template <class T> ComponentClass& classOf();
 
+namespace detail {
+template <class T> inline const char castTarget = 0;  // its address names T in a CastMemo
+}  // namespace detail
+
+template <class T>
+T* Component::as() {
+    if constexpr (std::is_base_of_v<T, Component> || std::is_same_v<T, Component>) {
+        return this;
+    } else {
+        // The same class always answers the same (the class is the component's own type).
+        if (!casts_) return dynamic_cast<T*>(this);
+        const void* target = &detail::castTarget<T>;
+        char* self = reinterpret_cast<char*>(this);
+        if (const std::ptrdiff_t* known = casts_->find(target))
+            return *known == CastMemo::kNone ? nullptr : reinterpret_cast<T*>(self + *known);
+        T* t = dynamic_cast<T*>(this);
+        casts_->note(target, t ? reinterpret_cast<char*>(t) - self : CastMemo::kNone);
+        return t;
+    }
+}
+
 template <class T>
 T* Object::getComponent() const {
     if constexpr (std::is_same_v<T, Transform>) {
@@ -14,7 +35,7 @@ T* Object::getComponent() const {
     } else {
         for (const auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = c->template as<T>()) return t;
         return nullptr;
     }
 }
@@ -24,7 +45,7 @@ std::vector<T*> Object::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->destroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template as<T>()) out.push_back(t);
     return out;
 }
 
@@ -66,7 +87,7 @@ template <class T, class... Args>
 T* Object::addComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    static_cast<Component*>(raw)->class_ = &classOf<T>();
+    static_cast<Component*>(raw)->setClass(classOf<T>());
     attachComponent(std::move(owned));
     return raw;
 }

@@ -110,6 +110,7 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     const ComponentClass* base = nullptr;
+    mutable CastMemo casts;  // what its components are as other types (Component::as)
 
     const FieldInfo* findField(std::string_view field) const;
     const OperationInfo* findOperation(std::string_view op) const;

@@ -72,7 +72,7 @@ Object* World::copyTree(const Object& original, Object* parent, CopyMap& map) {
             continue;
         }
         auto nc = cls.copy(*comp);
-        nc->class_ = comp->class_;
+        nc->setClass(*comp->class_);
         map.components[comp.get()] = nc.get();
         c->attachComponent(std::move(nc));
     }
@@ -133,7 +133,7 @@ void World::destroy(Object* object) {
             if (c->awoken_) guardedCall("onDestroy", *c, [&] { c->onDestroy(); });
             c->destroyed_ = true;
             c->life_.reset();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.stopAll(*b);
+            if (auto* b = c->as<Behaviour>()) scheduler_.stopAll(*b);
         }
         o->life_.reset();
         // Look-ups skip it from now on; its index entries go with the clean-up, a whole bucket
@@ -160,7 +160,7 @@ void World::destroy(Component* c) {
     if (c->awoken_) guardedCall("onDestroy", *c, [&] { c->onDestroy(); });
     c->destroyed_ = true;
     c->life_.reset();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.stopAll(*b);
+    if (auto* b = c->as<Behaviour>()) scheduler_.stopAll(*b);
     garbage_ = true;
 }
 
@@ -262,7 +262,7 @@ void World::endBatch() {
 }
 
 void World::onComponentAdded(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->order_ = nextBehaviourOrder_++;
+    if (auto* b = c.as<Behaviour>()) b->order_ = nextBehaviourOrder_++;
     if (batchDepth_ > 0) {
         c.batchPending_ = true;
         batchWake_.push_back(&c);
@@ -284,7 +284,7 @@ void World::refreshLive(Component& c) {
     setLive(c, live);
     if (live) {
         guardedCall("onEnable", c, [&] { c.onEnable(); });
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->startQueued_) {
+        if (auto* b = c.as<Behaviour>(); b && !b->started_ && !b->startQueued_) {
             b->startQueued_ = true;
             startQueue_.push_back(b);
         }
@@ -302,7 +302,7 @@ void World::onActivationChanged(Object& o) {
     for (auto& c : o.components_) comps.push_back(c.get());
     for (Component* c : comps) {
         if (!o.activeInHierarchy_)
-            if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.stopAll(*b);
+            if (auto* b = c->as<Behaviour>()) scheduler_.stopAll(*b);
         refreshLive(*c);
     }
 }
@@ -339,7 +339,7 @@ int World::callOperation(Object& object, std::string_view operation, const OpArg
 
 void World::setLive(Component& c, bool live) {
     c.live_ = live;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) listActive(*b, live && b->started_);
+    if (auto* b = c.as<Behaviour>()) listActive(*b, live && b->started_);
 }
 
 void World::listActive(Behaviour& b, bool active) {
@@ -372,7 +372,8 @@ void World::settleActive() {
     }
 }
 
-void World::forEachBehaviour(unsigned passOver, const std::function<void(Behaviour&)>& fn) {
+template <class Fn>
+void World::forEachBehaviour(unsigned passOver, Fn&& fn) {
     settleActive();
     for (size_t i = 0; i < active_.size(); ++i) {
         Behaviour* b = active_[i];
@@ -427,8 +428,10 @@ void World::collectGarbage() {
 
 void World::frame(float realDelta) {
     currentWorld = this;
-    // A hook may add or remove systems (a scene load installs its own); walk a copy.
-    const auto systems = systems_;
+    // A hook may add or remove systems (a scene load installs its own); walk a copy (kept from
+    // frame to frame, so that taking it allocates nothing).
+    frameSystems_.assign(systems_.begin(), systems_.end());
+    const auto& systems = frameSystems_;
     for (auto* s : systems) s->beginFrame(*this);
     int steps = clock_.beginFrame(realDelta);
 

@@ -69,6 +69,10 @@ public:
     // Bumped whenever an object moves to another parent (or to or from the roots), so that lists
     // kept in hierarchy order know when to look again.
     unsigned long long parentChanges() const { return parentChanges_; }
+    // Bumped by every change of any transform, so that mirrors of the whole world (the physics
+    // before a query) know when nothing has moved since they last looked.
+    unsigned long long transformChanges() const { return transformChanges_; }
+    void noteTransformChange() { ++transformChanges_; }
 
     // Calls the named operation on each behaviour of the object that has it.
     int callOperation(Object& object, std::string_view operation, const OpArg& arg = {});
@@ -85,13 +89,23 @@ public:
     TweenSystem& tweens() { return *tweens_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    // A handful of services, asked for many times a frame: the type's own type_info is found by
+    // address; the name is compared only for a type_info seen from another module.
     template <class S> S* service() const {
-        auto it = services_.find(typeid(S));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+        for (const Service& s : services_)
+            if (s.type == &typeid(S)) return static_cast<S*>(s.object.get());
+        for (const Service& s : services_)
+            if (*s.type == typeid(S)) return static_cast<S*>(s.object.get());
+        return nullptr;
     }
     template <class S> S& provide(std::shared_ptr<S> s) {
         S& ref = *s;
-        services_[typeid(S)] = std::move(s);
+        for (Service& known : services_)
+            if (*known.type == typeid(S)) {
+                known.object = std::move(s);
+                return ref;
+            }
+        services_.push_back({&typeid(S), std::move(s)});
         return ref;
     }
     void addSystem(EngineSystem* system);
@@ -124,7 +138,8 @@ private:
     void listActive(Behaviour& b, bool active);
     void settleActive();
     // Every live behaviour in order, but those marked with `passOver` (a call they do not override).
-    void forEachBehaviour(unsigned passOver, const std::function<void(Behaviour&)>& fn);
+    // (A template, defined where the frame uses it: each pass's call is inlined, not wrapped.)
+    template <class Fn> void forEachBehaviour(unsigned passOver, Fn&& fn);
     void collectGarbage();
     void indexAdd(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
     void indexRemove(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
@@ -135,8 +150,13 @@ private:
     std::unique_ptr<TweenSystem> tweens_;
     Input input_;
     Random random_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    struct Service {
+        const std::type_info* type;
+        std::shared_ptr<void> object;
+    };
+    std::vector<Service> services_;
     std::vector<EngineSystem*> systems_;
+    std::vector<EngineSystem*> frameSystems_;  // systems_ as the frame began
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
@@ -150,6 +170,7 @@ private:
     bool garbage_ = false;
     size_t liveObjects_ = 0;
     unsigned long long parentChanges_ = 0;
+    unsigned long long transformChanges_ = 0;
     unsigned long long nextSerial_ = 1;
     std::unordered_map<std::string, std::vector<Object*>> byName_;
     std::unordered_map<std::string, std::vector<Object*>> byTag_;

@@ -46,7 +46,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     if (ColliderRec* r = Access::rec(*this); r && r->placed) return r->owner ? r->owner->rb : nullptr;
     for (Object* o = &object(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+            if (auto* rb = c->as<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 
@@ -313,7 +313,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
     if (Collider2DRec* r = Access::rec(*this); r && r->placed) return r->owner ? r->owner->rb : nullptr;
     for (Object* o = &object(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+            if (auto* rb = c->as<Rigidbody2D>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 

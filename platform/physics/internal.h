@@ -3,6 +3,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/guard.h"
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_system.h"
@@ -82,6 +85,7 @@ struct BodyRec : RecBase {
     std::optional<Quat> moveRotation;
     btVector3 angularAcceleration{0, 0, 0};
     float dampDrag = -1, dampAngular = -1, dampStep = -1;
+    bool boxBehind = false;  // moved by code since its box in the broadphase was last placed
 };
 
 // 2D records.
@@ -118,13 +122,53 @@ struct PairKey {
     const void* b;
     bool operator==(const PairKey&) const = default;
 };
-struct PairKeyHash {
-    size_t operator()(const PairKey& k) const {
-        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+// Where each pair touching in a step stands in its list. Filled and emptied every step: open
+// addressing in one array, so that neither allocates once it has grown to the world's pairs.
+class PairIndex {
+public:
+    struct Entry {
+        PairKey first{};
+        size_t second = 0;
+        bool used = false;
+    };
+    void clear() {
+        if (size_ == 0) return;
+        for (Entry& e : slots_) e.used = false;
+        size_ = 0;
     }
-};
+    std::pair<Entry*, bool> emplace(const PairKey& key, size_t value) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        Entry* e = slotFor(key);
+        if (e->used) return {e, false};
+        *e = {key, value, true};
+        ++size_;
+        return {e, true};
+    }
+    size_t& operator[](const PairKey& key) { return emplace(key, 0).first->second; }
+    size_t count(const PairKey& key) const { return size_ && slotFor(key)->used ? 1 : 0; }
 
-using PairIndex = std::unordered_map<PairKey, size_t, PairKeyHash>;
+private:
+    static size_t hash(const PairKey& k) {
+        auto h = uint64_t(reinterpret_cast<uintptr_t>(k.a)) * 0x9E3779B97F4A7C15ull ^
+                 uint64_t(reinterpret_cast<uintptr_t>(k.b)) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h ^ (h >> 29));
+    }
+    Entry* slotFor(const PairKey& key) const {
+        size_t mask = slots_.size() - 1;
+        size_t i = hash(key) & mask;
+        while (slots_[i].used && !(slots_[i].first == key)) i = (i + 1) & mask;
+        return const_cast<Entry*>(&slots_[i]);
+    }
+    void grow() {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(16, old.size() * 2), Entry{});
+        size_ = 0;
+        for (const Entry& e : old)
+            if (e.used) emplace(e.first, e.second);
+    }
+    std::vector<Entry> slots_;
+    size_t size_ = 0;
+};
 
 // A trigger pair: the trigger collider and the other side's body (or its collider when static).
 template <class C>
@@ -157,6 +201,32 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+enum class Phase { Enter, Stay, Exit };
+
+template <class C>
+struct TriggerEventOf {
+    Phase phase;
+    C* trigger;
+    C* other;
+};
+
+// A contact event to deliver after the step: its points (as seen from a) lie in the step's list
+// of event points.
+struct ContactEventRec {
+    Phase phase;
+    Collider* a;
+    Collider* b;
+    size_t firstPoint, pointCount;
+};
+
+// One hit of a ray as Bullet reports it, before the engine's filters.
+struct RayHitScratch {
+    const btCollisionObject* object;
+    int child;
+    btScalar fraction;
+    btVector3 normal;
+};
+
 struct Impl {
     Impl(World& w);
     ~Impl();
@@ -169,10 +239,14 @@ struct Impl {
     PairFilter filter;
     btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
-    bool aabbsStale = false;
+    bool aabbsStale = false;       // every awake object's box is to be placed again
+    bool stepMovedBodies = false;  // the last step moved the bodies it simulated since
+    bool boxesBehind = false;      // some bodies were moved by code since (BodyRec::boxBehind)
     bool pendingWork = false;
+    unsigned long long syncedMoves = ~0ull, syncedParents = ~0ull;  // the world's counts at the last sync
     bool sweepDue = false;  // something left the world or was destroyed since the last sweep
     bool bodyOrderDirty = false;
+    std::vector<BodyRec*> writtenScratch;  // writeBack's, kept from step to step
     unsigned long long nextSerial = 1;
 
     std::vector<std::unique_ptr<BodyRec>> bodyRecs;
@@ -184,8 +258,20 @@ struct Impl {
 
     std::vector<TriggerPair> triggerPairs;
     std::vector<ContactPair> contactPairs;
+    // Kept from step to step, so that a step's bookkeeping allocates nothing once the world has
+    // settled (the contact pairs keep their points' room too).
     struct {
         PairIndex prevTriggers, prevContacts, triggers, contacts;
+        std::vector<TriggerPair> nextTriggers;
+        std::vector<ContactPair> nextContacts;
+        std::vector<TriggerEventOf<Collider>> triggerEvents;
+        std::vector<ContactEventRec> contactEvents;
+        std::vector<ContactPoint> eventPoints;
+        Collision collision;
+        std::vector<RayHitScratch> rayHits;
+        std::vector<const Collider*> rayColliders;
+        std::vector<const void*> startBodies;
+        std::vector<const btCollisionObject*> nearPoint;
     } scratch;
 
     // ---- lifecycle ----
@@ -218,12 +304,13 @@ struct Impl {
     void collectAndDispatch();
     void step(float dt);
     void refreshAabbs();
+    void forgetBoxesBehind();
 
     // ---- queries ----
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
     bool containsPoint(const ColliderRec& r, const btVector3& p) const;
     // The bodies (as the ray casts count them) with a solid collider that contains the point.
-    std::unordered_set<const void*> bodiesContaining(const btVector3& p);
+    void bodiesContaining(const btVector3& p, std::vector<const void*>& out);
     btTransform shapeWorldPose(const ColliderRec& r) const;
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask,
                                     const Object* ignore, bool all);
@@ -261,8 +348,28 @@ struct Impl {
 };
 
 // Calls each active, enabled, started behaviour of an object, guarded, while `still` holds.
-void callBehaviours(Object& o, const char* moment, const std::function<bool()>& still,
-                    const std::function<void(Behaviour&)>& call);
+// Called for every side of every pair touching, every step: the behaviours are gathered on the
+// stack (handlers may add or remove components on the way).
+template <class Still, class Call>
+void callBehaviours(Object& o, const char* moment, Still&& still, Call&& call) {
+    if (o.destroyed() || !o.activeInHierarchy()) return;
+    constexpr size_t kOnStack = 16;
+    Behaviour* onStack[kOnStack];
+    std::vector<Behaviour*> more;
+    size_t count = 0;
+    for (const auto& c : o.components())
+        if (auto* b = c->template as<Behaviour>()) {
+            if (count < kOnStack) onStack[count] = b;
+            else more.push_back(b);
+            ++count;
+        }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = i < kOnStack ? onStack[i] : more[i - kOnStack];
+        if (!still()) return;
+        if (b->destroyed() || !b->isActiveAndEnabled() || !b->started()) continue;
+        guardedCall(moment, *b, [&] { call(*b); });
+    }
+}
 
 // Pulls the component registrations into any program that installs physics.
 void linkPhysicsComponents();
@@ -353,7 +460,7 @@ void drainQueue(std::vector<Rec*>& queue, F&& work) {
 template <class C, class F>
 void forLiveColliders(Object& o, F&& f) {
     for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<C*>(comp.get()))
+        if (auto* c = comp->template as<C>())
             if (auto* r = Access::rec(*c); r && r->live) f(*r);
     for (Object* child : o.children())
         if (!child->destroyed()) forLiveColliders<C>(*child, f);
@@ -364,7 +471,7 @@ template <class Body, class Usable>
 auto nearestBody(Object& from, Usable&& usable) -> decltype(Access::rec(std::declval<const Body&>())) {
     for (Object* o = &from; o; o = o->parent())
         for (const auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Body*>(comp.get()))
+            if (auto* rb = comp->template as<Body>())
                 if (auto* b = Access::rec(*rb); b && usable(*b)) return b;
     return nullptr;
 }
@@ -405,7 +512,6 @@ void noteTriggerPair(std::vector<TriggerPairOf<C>>& pairs, PairIndex& index, C* 
     if (index.emplace(PairKey{trigger, otherActor}, pairs.size()).second) pairs.push_back({trigger, otherActor, other});
 }
 
-enum class Phase { Enter, Stay, Exit };
 
 // The changes between the pairs touching before a step and after it, in the order handlers hear
 // them: enters, then stays, then exits of pairs whose sides are still `known`.
@@ -420,22 +526,16 @@ void comparePairs(const std::vector<Pair>& before, const PairIndex& beforeIndex,
         if (known(p) && !nowIndex.count(key(p))) emit(Phase::Exit, p);
 }
 
-template <class C>
-struct TriggerEventOf {
-    Phase phase;
-    C* trigger;
-    C* other;
-};
 
 template <class C>
-std::vector<TriggerEventOf<C>> triggerEvents(const std::vector<TriggerPairOf<C>>& before, const PairIndex& beforeIndex,
-                                             const std::vector<TriggerPairOf<C>>& now, const PairIndex& nowIndex) {
-    std::vector<TriggerEventOf<C>> events;
+void triggerEvents(const std::vector<TriggerPairOf<C>>& before, const PairIndex& beforeIndex,
+                   const std::vector<TriggerPairOf<C>>& now, const PairIndex& nowIndex,
+                   std::vector<TriggerEventOf<C>>& events) {
+    events.clear();
     comparePairs(
         before, beforeIndex, now, nowIndex, [](const TriggerPairOf<C>& p) { return PairKey{p.trigger, p.otherActor}; },
         [](const TriggerPairOf<C>& p) { return p.other != nullptr; },
         [&](Phase phase, const TriggerPairOf<C>& p) { events.push_back({phase, p.trigger, p.other}); });
-    return events;
 }
 
 // Tells both sides of each trigger event, the trigger's first, through `tell(behaviour, phase,

@@ -271,7 +271,8 @@ void Impl::dispatch2D() {
         Collider2DRec& other = firstIsTrigger ? *rb : *ra;
         noteTriggerPair(pairs, now, trig.col, actorOf(other), other.col);
     }
-    auto events = triggerEvents(trigger2DPairs, prev, pairs, now);
+    std::vector<TriggerEventOf<Collider2D>> events;
+    triggerEvents(trigger2DPairs, prev, pairs, now, events);
     trigger2DPairs = std::move(pairs);
 
     static const char* const moments[] = {"onTriggerEnter2D", "onTriggerStay2D", "onTriggerExit2D"};

@@ -33,31 +33,10 @@ Vec3 velocityOf(const Collider* c) {
     return r && r->owner ? toRr(r->owner->preVelocity) : Vec3{};
 }
 
-struct ContactEvent {
-    Phase phase;
-    Collider* a;
-    Collider* b;
-    std::vector<ContactPoint> points;  // as seen from a
-};
-
 const char* const kTriggerMoments[] = {"onTriggerEnter", "onTriggerStay", "onTriggerExit"};
 const char* const kCollisionMoments[] = {"onCollisionEnter", "onCollisionStay", "onCollisionExit"};
 
 }  // namespace
-
-// Calls each active, enabled, started behaviour of an object, guarded, while `still` holds.
-void callBehaviours(Object& o, const char* moment, const std::function<bool()>& still,
-                    const std::function<void(Behaviour&)>& call) {
-    if (o.destroyed() || !o.activeInHierarchy()) return;
-    std::vector<Behaviour*> list;
-    for (const auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
-    for (Behaviour* b : list) {
-        if (!still()) return;
-        if (b->destroyed() || !b->isActiveAndEnabled() || !b->started()) continue;
-        guardedCall(moment, *b, [&] { call(*b); });
-    }
-}
 
 void Impl::collectAndDispatch() {
     // The maps are kept from step to step so that their buckets are not allocated again.
@@ -72,10 +51,21 @@ void Impl::collectAndDispatch() {
     for (size_t i = 0; i < triggerPairs.size(); ++i) prevTriggers[{triggerPairs[i].trigger, triggerPairs[i].otherActor}] = i;
     for (size_t i = 0; i < contactPairs.size(); ++i) prevContacts[{contactPairs[i].actorA, contactPairs[i].actorB}] = i;
 
-    std::vector<TriggerPair> triggers;
-    std::vector<ContactPair> contacts;
-    triggers.reserve(triggerPairs.size());
-    contacts.reserve(contactPairs.size());
+    auto& triggers = scratch.nextTriggers;
+    triggers.clear();
+    // The pairs of two steps ago are written over in place, so that their points keep their room.
+    auto& contacts = scratch.nextContacts;
+    size_t contactCount = 0;
+    auto newContact = [&](const ContactPair& made) -> size_t {
+        if (contactCount == contacts.size()) contacts.push_back({});
+        ContactPair& p = contacts[contactCount];
+        p.actorA = made.actorA;
+        p.actorB = made.actorB;
+        p.a = made.a;
+        p.b = made.b;
+        p.points.clear();
+        return contactCount++;
+    };
 
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -115,11 +105,11 @@ void Impl::collectAndDispatch() {
             PairKey key = std::less<const void*>()(a1, a0) ? PairKey{a1, a0} : PairKey{a0, a1};
             float limit = prevContacts.count(key) ? breaking : kContactBegin;
             if (pt.getDistance() > limit) continue;
-            auto [it, inserted] = contactIndex.emplace(key, contacts.size());
+            auto [it, inserted] = contactIndex.emplace(key, contactCount);
             if (inserted) {
                 // The side made first hears first, so that the order does not hang on addresses.
                 bool firstIs0 = serialOf(c0) <= serialOf(c1);
-                contacts.push_back({key.a, key.b, firstIs0 ? c0 : c1, firstIs0 ? c1 : c0, {}});
+                newContact({key.a, key.b, firstIs0 ? c0 : c1, firstIs0 ? c1 : c0, {}});
             }
             ContactPair& pair = contacts[it->second];
             bool flip = actorOf(pair.a) != a0;
@@ -132,17 +122,26 @@ void Impl::collectAndDispatch() {
         }
     }
 
-    auto triggerChanges = triggerEvents(triggerPairs, prevTriggers, triggers, triggerIndex);
-    std::vector<ContactEvent> contactEvents;
+    // Pairs past the count are left from an earlier step: they go (and their points with them).
+    contacts.resize(contactCount);
+    auto& triggerChanges = scratch.triggerEvents;
+    triggerEvents(triggerPairs, prevTriggers, triggers, triggerIndex, triggerChanges);
+    // The events carry copies of their points: handlers may end pairs (a collider switched off).
+    auto& contactEvents = scratch.contactEvents;
+    auto& eventPoints = scratch.eventPoints;
+    contactEvents.clear();
+    eventPoints.clear();
     comparePairs(
         contactPairs, prevContacts, contacts, contactIndex, [](const ContactPair& p) { return PairKey{p.actorA, p.actorB}; },
         [](const ContactPair& p) { return p.a && p.b; },
         [&](Phase phase, const ContactPair& p) {
-            contactEvents.push_back({phase, p.a, p.b, phase == Phase::Exit ? std::vector<ContactPoint>{} : p.points});
+            size_t first = eventPoints.size();
+            if (phase != Phase::Exit) eventPoints.insert(eventPoints.end(), p.points.begin(), p.points.end());
+            contactEvents.push_back({phase, p.a, p.b, first, eventPoints.size() - first});
         });
 
-    triggerPairs = std::move(triggers);
-    contactPairs = std::move(contacts);
+    std::swap(triggerPairs, triggers);
+    std::swap(contactPairs, contacts);
 
     // Handlers may switch anything off or destroy it: each call checks both sides first.
     dispatchTriggerEvents(triggerChanges, kTriggerMoments, [](Behaviour& b, Phase phase, Collider& other) {
@@ -150,19 +149,21 @@ void Impl::collectAndDispatch() {
         else if (phase == Phase::Stay) b.onTriggerStay(other);
         else b.onTriggerExit(other);
     });
-    for (ContactEvent& e : contactEvents) {
+    for (const ContactEventRec& e : contactEvents) {
         Collider* a = e.a;
         Collider* b = e.b;
         auto still = [&] { return placedAndLive(a) && placedAndLive(b); };
         if (!still()) continue;
         const char* moment = kCollisionMoments[int(e.phase)];
         auto side = [&](Collider& self, Collider& other, bool flip) {
-            Collision c;
+            // One record, its contacts' room kept, for every side of every event.
+            Collision& c = scratch.collision;
             c.collider = &other;
             c.object = &other.object();
             c.rigidbody = bodyOf(&other);
             c.relativeVelocity = velocityOf(&other) - velocityOf(&self);
-            c.contacts = e.points;
+            auto points = eventPoints.begin() + std::ptrdiff_t(e.firstPoint);
+            c.contacts.assign(points, points + std::ptrdiff_t(e.pointCount));
             if (flip)
                 for (auto& p : c.contacts) p.normal = -p.normal;
             deliverToSides(self, [&](Object& obj) {

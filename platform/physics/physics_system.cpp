@@ -20,13 +20,9 @@ namespace {
 constexpr float kLongestRay = 1e5f;
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        const btCollisionObject* object;
-        int child;
-        btScalar fraction;
-        btVector3 normal;
-    };
-    std::vector<Hit> hits;
+    using Hit = RayHitScratch;
+    explicit RayCollector(std::vector<Hit>& into) : hits(into) { hits.clear(); }
+    std::vector<Hit>& hits;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -51,7 +47,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 };
 
 struct AabbCollector : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> found;
+    explicit AabbCollector(std::vector<const btCollisionObject*>& into) : found(into) { found.clear(); }
+    std::vector<const btCollisionObject*>& found;
     bool process(const btBroadphaseProxy* proxy) override {
         found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -105,18 +102,22 @@ const void* rayBodyOf(const ColliderRec& r, const Collider& c) {
 }
 }  // namespace
 
-std::unordered_set<const void*> Impl::bodiesContaining(const btVector3& p) {
-    std::unordered_set<const void*> out;
-    AabbCollector near;
+void Impl::bodiesContaining(const btVector3& p, std::vector<const void*>& out) {
+    out.clear();
+    AabbCollector near(scratch.nearPoint);
     dyn.getBroadphase()->aabbTest(p, p, near);
-    for (const btCollisionObject* o : near.found) {
+    const auto& found = near.found;
+    auto add = [&](const void* body) {
+        if (std::find(out.begin(), out.end(), body) == out.end()) out.push_back(body);
+    };
+    for (const btCollisionObject* o : found) {
         RecBase* h = handleOf(o);
         if (!h) continue;
         if (h->kind == RecKind::Body) {
             auto* b = static_cast<BodyRec*>(h);
             for (const ColliderRec* part : b->parts)
                 if (part->placed && containsPoint(*part, p)) {
-                    out.insert(b);
+                    add(b);
                     break;
                 }
             continue;
@@ -124,9 +125,8 @@ std::unordered_set<const void*> Impl::bodiesContaining(const btVector3& p) {
         // Standing inside a trigger volume is not being inside its body.
         auto* r = static_cast<ColliderRec*>(h);
         if (r->trigger || !r->placed) continue;
-        if (Collider* c = r->ref.get(); c && containsPoint(*r, p)) out.insert(rayBodyOf(*r, *c));
+        if (Collider* c = r->ref.get(); c && containsPoint(*r, p)) add(rayBodyOf(*r, *c));
     }
-    return out;
 }
 
 std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask, const Object* ignore,
@@ -139,18 +139,31 @@ std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, 
     syncFromObjects(false);
     refreshAabbs();
     btVector3 from = toBt(origin), to = toBt(origin + d * length);
-    RayCollector rc;
+    // Asked every step by machines probing ahead: the buffers are kept from call to call.
+    RayCollector rc(scratch.rayHits);
     dyn.rayTest(from, to, rc);
-    // Never any collider of the body the ray starts inside (the truck's cab from inside its chassis).
-    const auto startBodies = bodiesContaining(from);
+    if (rc.hits.empty()) return out;
     std::sort(rc.hits.begin(), rc.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
-    std::unordered_set<const Collider*> seen;
+    // Never any collider of the body the ray starts inside (the truck's cab from inside its
+    // chassis): looked for once a hit could count.
+    auto& startBodies = scratch.startBodies;
+    bool startBodiesKnown = false;
+    auto& seen = scratch.rayColliders;
+    seen.clear();
     for (const auto& h : rc.hits) {
         Collider* c = colliderOf(h.object, h.child);
-        if (!c || !seen.insert(c).second) continue;
+        if (!c || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+        seen.push_back(c);
         if (!selectable(*c, mask, ignore)) continue;
         ColliderRec* r = Access::rec(*c);
-        if (!r || startBodies.count(rayBodyOf(*r, *c)) || containsPoint(*r, from)) continue;
+        if (!r) continue;
+        if (!startBodiesKnown) {
+            bodiesContaining(from, startBodies);
+            startBodiesKnown = true;
+        }
+        const void* body = rayBodyOf(*r, *c);
+        if (std::find(startBodies.begin(), startBodies.end(), body) != startBodies.end() || containsPoint(*r, from))
+            continue;
         RaycastHit hit;
         hit.collider = c;
         hit.object = &c->object();
@@ -282,10 +295,10 @@ void PhysicsSystem::physicsStep(World&, float step) {
 void PhysicsSystem::componentLive(Component& c, bool live) {
     // A component leaves the world before it is destroyed: its record may go at the next sweep.
     if (!live) impl_->sweepDue = true;
-    if (auto* col = dynamic_cast<Collider*>(&c)) impl_->colliderLive(*col, live);
-    else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) impl_->bodyLive(*rb, live);
-    else if (auto* col2 = dynamic_cast<Collider2D*>(&c)) impl_->collider2DLive(*col2, live);
-    else if (auto* rb2 = dynamic_cast<Rigidbody2D*>(&c)) impl_->body2DLive(*rb2, live);
+    if (auto* col = c.as<Collider>()) impl_->colliderLive(*col, live);
+    else if (auto* rb = c.as<Rigidbody>()) impl_->bodyLive(*rb, live);
+    else if (auto* col2 = c.as<Collider2D>()) impl_->collider2DLive(*col2, live);
+    else if (auto* rb2 = c.as<Rigidbody2D>()) impl_->body2DLive(*rb2, live);
 }
 
 void PhysicsSystem::endFrame(World&) {

@@ -392,6 +392,7 @@ void Impl::rebuild(BodyRec& b) {
     body.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     body.setDeactivationTime(0);
     b.inWorld = true;
+    b.boxBehind = false;  // placed now, and a full pass is due (below)
     b.wasSleeping = false;
     b.seenChange = bo.transform().changeCount();
     b.depth = depthOf(bo);
@@ -460,6 +461,10 @@ void Impl::deleteBody(BodyRec& b) {
 // ---- stepping ----
 
 void Impl::syncFromObjects(bool forStep) {
+    // Queries come several a step (machines probing ahead): when nothing has moved, been
+    // re-parented or changed since the last look, there is nothing to bring over.
+    const unsigned long long moved = world.transformChanges(), reparented = world.parentChanges();
+    if (!forStep && !pendingWork && moved == syncedMoves && reparented == syncedParents) return;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
         Rigidbody& rb = *b.rb;
@@ -482,7 +487,7 @@ void Impl::syncFromObjects(bool forStep) {
                 b.body->setInterpolationWorldTransform(pose);
                 b.body->activate(true);
             }
-            aabbsStale = true;
+            b.boxBehind = boxesBehind = true;
             Vec3 scale = t.lossyScale();
             for (ColliderRec* p : b.parts)
                 if (&p->col->object() == &rb.object() && !approx(scale, p->builtScale, 1e-5f)) {
@@ -509,7 +514,7 @@ void Impl::syncFromObjects(bool forStep) {
             } else {
                 p->relative = rel;
                 b.compound->updateChildTransform(p->partIndex, b.com.inverse() * rel * p->local, true);
-                aabbsStale = true;
+                b.boxBehind = boxesBehind = true;
             }
         }
     }
@@ -529,6 +534,10 @@ void Impl::syncFromObjects(bool forStep) {
         dyn.updateSingleAabb(s.object.get());
     }
     if (pendingWork) flush();
+    // What was read here is current as of the counts taken on the way in: a change made by the
+    // flush itself (a rebuilt body placed) is looked at next time.
+    syncedMoves = moved;
+    syncedParents = reparented;
 }
 
 void Impl::writeBack() {
@@ -538,8 +547,8 @@ void Impl::writeBack() {
         for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->listIndex = int(i);
         bodyOrderDirty = false;
     }
-    std::vector<BodyRec*> written;
-    written.reserve(bodies.size());
+    auto& written = writtenScratch;
+    written.clear();
     for (BodyRec* b : bodies) {
         if (b->kinematic) {
             b->preVelocity = b->body->getLinearVelocity();
@@ -571,15 +580,41 @@ void Impl::step(float dt) {
         b->preVelocity = b->body->getLinearVelocity();
     }
     dyn.stepSimulation(dt, 0, dt);
-    aabbsStale = true;
+    // The step placed every box before it moved the simulated bodies: theirs alone are behind.
+    forgetBoxesBehind();
+    aabbsStale = false;
+    stepMovedBodies = true;
     writeBack();
     collectAndDispatch();
 }
 
+void Impl::forgetBoxesBehind() {
+    if (!boxesBehind) return;
+    for (BodyRec* b : bodies) b->boxBehind = false;
+    boxesBehind = false;
+}
+
 void Impl::refreshAabbs() {
-    if (!aabbsStale) return;
-    dyn.updateAabbs();
+    if (aabbsStale) {
+        dyn.updateAabbs();
+    } else if (stepMovedBodies || boxesBehind) {
+        // Queries come between steps, several a step: only the boxes that are behind are placed
+        // again (the bodies the step moved, those code moved since), in the world's order as a
+        // full pass places them. A kinematic body stood still through the step that placed its
+        // box: not placed twice a frame.
+        const btCollisionObjectArray& objects = dyn.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isActive()) continue;
+            bool behind = stepMovedBodies && !o->isKinematicObject();
+            if (!behind && boxesBehind)
+                if (RecBase* h = handleOf(o); h && h->kind == RecKind::Body) behind = static_cast<BodyRec*>(h)->boxBehind;
+            if (behind) dyn.updateSingleAabb(o);
+        }
+    }
+    forgetBoxesBehind();
     aabbsStale = false;
+    stepMovedBodies = false;
 }
 
 Impl* implOf(const World& w) {

@@ -401,6 +401,38 @@ TEST_F(PhysicsTest, RayFindsTaggedBodyAndTriggersButNotTheBodyItStartsIn) {
     EXPECT_EQ(ignored->object, joint);
 }
 
+// Between steps a ray sees each body where it stands now: a falling one where the last step left
+// it, a kinematic one where code moved it since (with or without a step in between), and nothing
+// where either stood before.
+TEST_F(PhysicsTest, RaysSeeBodiesWhereTheStepOrCodeLastLeftThem) {
+    // Fast and small: a step moves it further than its own size.
+    Object* ball = ballAt("Ball", {0, 10, 0}, 0.1f);
+    Object* lift = boxAt("Lift", {5, 0, 0}, {1, 1, 1});
+    lift->addComponent<Rigidbody>()->setKinematic(true);
+    frames(1);
+    ball->getComponent<Rigidbody>()->setVelocity({0, -30, 0});
+    auto ballSeenAt = [&](float x) {
+        auto hit = physics.raycast({x, 20, 0}, {0, -1, 0}, 60.f);
+        return hit && hit->object == ball ? 20 - hit->distance : -100.f;
+    };
+    auto liftHitAt = [&](float x) {
+        auto hit = physics.raycast({x, 0, -5}, {0, 0, 1}, 10.f);
+        return hit && hit->object == lift;
+    };
+    for (int i = 0; i < 3; ++i) {
+        frames(5);
+        // The top of the ball, 0.1 over its centre, as the step left it.
+        EXPECT_NEAR(ballSeenAt(0), ball->transform().position().y + 0.1f, 1e-3f) << i;
+        lift->transform().setPosition({5.f + 3.f * float(i + 1), 0, 0});
+        EXPECT_TRUE(liftHitAt(5.f + 3.f * float(i + 1))) << i;
+        EXPECT_FALSE(liftHitAt(5.f + 3.f * float(i))) << i;
+    }
+    EXPECT_LT(ball->transform().position().y, 2.f);
+    frames(1);
+    EXPECT_TRUE(liftHitAt(14));
+    EXPECT_FALSE(liftHitAt(11));
+}
+
 TEST_F(PhysicsTest, RayNeverHitsAnyColliderOfTheBodyItStartsInside) {
     // A truck of several colliders: a chassis, a cab on top and a trigger at the back.
     Object* truck = world.createObject("Truck");

@@ -40,12 +40,19 @@ void VehicleCamera::lateUpdate() {
     Object* t = followed();
     if (!t) return;
     bool jump = t != last_.get();
-    place(*t, deltaTime(), jump);
+    float dt = deltaTime();
+    // The last place changed nothing, and neither the vehicle nor the camera has moved since, at
+    // the same frame time: this one would change nothing either (a parked vehicle, a paused game).
+    if (!jump && settledOn_ == &object() && dt == settledDt_ && t->transform().changeCount() == settledTarget_ &&
+        transform().changeCount() == settledOwn_)
+        return;
+    place(*t, dt, jump);
 }
 
 void VehicleCamera::place(Object& t, float dt, bool jump) {
     const Transform& tt = t.transform();
     float heading = headingOf(tt, yaw_);
+    const float yawBefore = yaw_;
     yaw_ = jump ? heading : approachAngle(yaw_, heading, closing(rotationDamping, dt));
     last_ = &t;
 
@@ -54,8 +61,27 @@ void VehicleCamera::place(Object& t, float dt, bool jump) {
     Vec3 wanted = tt.position() + back * distance + Vec3(0, height, 0);
     Transform& own = transform();
     Vec3 pos = jump ? wanted : lerp(own.position(), wanted, closing(damping, dt));
-    own.setPosition(pos);
-    own.lookAt(tt.position() + tt.rotation() * lookAtOffset);
+    // A camera at the top of the hierarchy holds its world pose as its own: a pose it already has
+    // is not set again (a set would count as a move for everything that mirrors it).
+    const bool ownPose = !own.object().parent();
+    bool moved = false;
+    if (!ownPose || pos != own.position()) {
+        own.setPosition(pos);
+        moved = true;
+    }
+    // As Transform::lookAt turns it.
+    Vec3 dir = tt.position() + tt.rotation() * lookAtOffset - own.position();
+    if (dir.sqrLength() >= 1e-10f) {
+        Quat look = Quat::lookRotation(dir, Vec3::up());
+        if (!ownPose || look.normalized() != own.rotation()) {
+            own.setRotation(look);
+            moved = true;
+        }
+    }
+    settledOn_ = !moved && yaw_ == yawBefore && !jump ? &own.object() : nullptr;
+    settledDt_ = dt;
+    settledTarget_ = tt.changeCount();
+    settledOwn_ = own.changeCount();
 }
 
 RR_REGISTER(VehicleCamera, [](auto& c) {

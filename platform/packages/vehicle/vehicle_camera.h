@@ -27,6 +27,12 @@ private:
     void place(Object& t, float dt, bool jump);
     Ref<Object> last_;
     float yaw_ = 0;
+    // The camera's object when its last place moved nothing (a copy on another object starts
+    // afresh): with the same frame time and the vehicle and the camera where they were (their
+    // change counts), the next would move nothing either.
+    const Object* settledOn_ = nullptr;
+    float settledDt_ = 0;
+    unsigned long long settledTarget_ = 0, settledOwn_ = 0;
 };
 
 }  // namespace rr

@@ -22,7 +22,7 @@ bool VehicleCanvas::feeding() const {
     // closely (no list of canvases, no type test for the rest).
     for (const Object* o = &object(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (!c->enabled() && !c->destroyed() && dynamic_cast<const Canvas*>(c.get())) return false;
+            if (!c->enabled() && !c->destroyed() && c->as<Canvas>()) return false;
     return true;
 }
 
@@ -96,7 +96,8 @@ void VehicleCanvas::fixedUpdate() {
 }
 
 void VehicleCanvas::update() {
-    auto* wheel = dynamic_cast<SteeringWheel*>(steeringWheel.get());
+    ValueControl* control = steeringWheel.get();
+    auto* wheel = control ? control->as<SteeringWheel>() : nullptr;
     if (!wheel || wheelTurn == 0) return;
     float angle = -wheel->steer() * wheelTurn;  // clockwise on the screen for a right turn
     if (angle == shownTurn_) return;

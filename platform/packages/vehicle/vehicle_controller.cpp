@@ -48,12 +48,7 @@ public:
         } hit(from, to, self);
         if (!world) return nullptr;
         world->rayTest(from, to, hit);
-        if (!hit.hasHit()) return nullptr;
-        result.m_hitPointInWorld = hit.m_hitPointWorld;
-        btVector3 n = hit.m_hitNormalWorld;
-        result.m_hitNormalInWorld = n.length2() > 0 ? n.normalized() : btVector3(0, 1, 0);
-        result.m_distFraction = hit.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(hit.m_collisionObject);
+        return bullet::takeWheelHit(hit, result);
     }
 };
 
@@ -381,6 +376,16 @@ VehicleController::VehicleController(const VehicleController& o)
     // The copy's wheels may stand where the original's suspension had them: keep the rest poses.
     rt_->rest = o.rt_->rest;
     for (auto& r : rt_->rest) r.source = nullptr;
+}
+
+void* bullet::takeWheelHit(const btCollisionWorld::ClosestRayResultCallback& hit,
+                           btVehicleRaycaster::btVehicleRaycasterResult& result) {
+    if (!hit.hasHit()) return nullptr;
+    result.m_hitPointInWorld = hit.m_hitPointWorld;
+    btVector3 n = hit.m_hitNormalWorld;
+    result.m_hitNormalInWorld = n.length2() > 0 ? n.normalized() : btVector3(0, 1, 0);
+    result.m_distFraction = hit.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(hit.m_collisionObject);
 }
 
 const btRaycastVehicle* bullet::raycastVehicle(const VehicleController& controller) {
