@@ -52,6 +52,7 @@ void roller::onCollisionEnter(const Collision& contact) {
     if (!contact.object || !contact.object->compareTag("roller")) return;
     world().destroy(contact.object);
     i += 1;
+    events::emit("roller caught", std::to_string(i));
     if (i != kTarget) return;
     hide();
     GameManager& gm = GameManager::Instance();

@@ -153,6 +153,8 @@ RR_REGISTER(TestRollIntoTheTruck, [](auto&) {});
 TEST(DestructiblesRun, TheTruckCatchesTheTwentyRollersAndTheTwentiethWins) {
     rrtest::HeadlessRun r = runMission6With<TestRollIntoTheTruck>("rollers", 12);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("event: roller caught 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("event: roller caught 20\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("event: dialog arrived LevelCompleteDialog\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("result: level=6 outcome=won"), std::string::npos) << r.out;
 }
@@ -186,6 +188,11 @@ protected:
         ASSERT_NE(bridge, std::string::npos) << out;
         ASSERT_NE(won, std::string::npos) << out;
         EXPECT_LT(bridge, won);
+        // Each ball is told as it is caught, and the twentieth comes before the win.
+        size_t twentieth = out.find("event: roller caught 20\n");
+        ASSERT_NE(twentieth, std::string::npos) << out;
+        EXPECT_LT(twentieth, won);
+        EXPECT_EQ(out.find("event: roller caught 21\n"), std::string::npos) << out;
         // The mission's other win, the mechanic shop's checkpoint, never came.
         EXPECT_EQ(out.find("event: checkpoint Point6"), std::string::npos) << out;
         EXPECT_NE(out.find("result: level=6 outcome=won"), std::string::npos) << out;
