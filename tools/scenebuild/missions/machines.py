@@ -500,8 +500,16 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
         particles.component("ParticleSystem", playOnAwake=False, startColor=rgb(0.55, 0.45, 0.3, 0.8))
 
     # The truck of the next part, off until the fade; mission 11 makes its body dynamic then.
-    car = s.road_vehicle(group, f"Truck {level}", along(here, 12), bay.heading, (2.6, 3, 8), rgb(0.2, 0.55, 0.3),
-                         mass=5000, engine=10000, brake=25000, top_speed=80, reverse_speed=15)
+    # Drawn as the trucks of the world are: mission 12's takes the oil into a tanker's tank, 11's
+    # is the light drop-side truck of the cargo runs.
+    if fills:
+        car = s.road_vehicle(group, f"Truck {level}", along(here, 12), bay.heading, (2.6, 3.2, 9), rgb(0.2, 0.55, 0.3),
+                             mass=5000, engine=10000, brake=25000, top_speed=80, reverse_speed=15,
+                             model="truck/tractor", parts=[("Tank", "truck/tank", (0, 1.15, -1.3))])
+    else:
+        size, model, _ = CARGO_VEHICLES["truck"]
+        car = s.road_vehicle(group, f"Truck {level}", along(here, 12), bay.heading, size, rgb(0.2, 0.55, 0.3),
+                             mass=5000, engine=10000, brake=25000, top_speed=80, reverse_speed=15, model=model)
     for kind, values in car.components:
         if kind == "Rigidbody":
             values["isKinematic"] = not fills
