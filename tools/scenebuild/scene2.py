@@ -67,14 +67,17 @@ def control_set(parent, name, buttons):
     return group
 
 
-def word_label(part, word, size, font_size, *, top=False):
+def word_label(part, word, size, font_size, *, above=False):
     """A canvas control's word in the band at the bottom of its icon (the icons keep their glyphs
-    above it), or at its `top`: a quarter of the control's height, at most 60 reference pixels."""
+    above it), or just `above` the control, clear of a handle that slides to its top: a quarter of
+    the control's height, at most 60 reference pixels."""
     band = min(size[1] * 0.25, 60)
     label = part.child("Label", layer=UI_LAYER)
-    edge = 1 if top else 0
-    rect(label, anchor=(0.5, edge), pivot=(0.5, edge), position=(0, size[1] * 0.04 * (1 - 2 * edge)),
-         size=(size[0] - 8, band))
+    if above:
+        band = min(band, 32)
+        rect(label, anchor=(0.5, 1), pivot=(0.5, 0), position=(0, 4), size=(size[0] - 8, band))
+    else:
+        rect(label, anchor=(0.5, 0), pivot=(0.5, 0), position=(0, size[1] * 0.04), size=(size[0] - 8, band))
     label.component("UiText", text=word, fontSize=font_size, alignment="MiddleCenter", color=WHITE, raycastTarget=False)
     return label
 

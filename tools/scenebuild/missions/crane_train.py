@@ -267,8 +267,8 @@ def _train_controls(world, loco):
         part.component(kind, **fields)
         if not under:
             part.component(*image)
-        # The throttle's word at its top, where the handle comes only at full power.
-        word_label(part, word, size, 20, top=under)
+        # The throttle's word over its top: the handle slides the whole height of the plate.
+        word_label(part, word, size, 20, above=under)
         return part
 
     right, left = (1, 0), (0, 0)
