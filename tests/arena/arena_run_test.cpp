@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,32 @@ namespace {
 
 using namespace rr;
 
-class ArenaRun : public ::testing::Test {
+// One mission of the mission world run headless, in a test folder of its own.
+class MissionRun : public ::testing::Test {
 protected:
+    MissionRun(int level, const char* folder) : level_(level), folder_(folder) {}
     std::filesystem::path dir;
-    void SetUp() override { dir = rrtest::freshTestDir("arena"); }
+    void SetUp() override { dir = rrtest::freshTestDir(folder_); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Each run with stored settings of its own, as on a fresh install (the rate prompt's count
     // is stored at each win).
     rrtest::HeadlessRun run(std::vector<std::string> args, const std::string& data = "data") {
         game::GameManager::recreateForTesting();
-        std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "4", "--data-dir", (dir / data).string()};
+        std::vector<std::string> all = {"--headless", "--scene", "2", "--level", std::to_string(level_),
+                                        "--data-dir", (dir / data).string()};
         all.insert(all.end(), args.begin(), args.end());
         return rrtest::runHeadless(all, {});
     }
+
+private:
+    int level_;
+    const char* folder_;
+};
+
+class ArenaRun : public MissionRun {
+protected:
+    ArenaRun() : MissionRun(4, "arena") {}
 
     // Both enemies wrecked, then the gate, then the mission's own win.
     static void expectArenaThenWin(const std::string& out) {
@@ -169,18 +182,9 @@ using namespace rr;
 // drives up the ramp and over the collapsing bridge into the yard and catches the twenty balls,
 // which wins the mission before the truck has been near the mechanic shop; its record, and the
 // committed script recorded so, replay to the same end.
-class RollerYardRun : public ::testing::Test {
+class RollerYardRun : public MissionRun {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override { dir = rrtest::freshTestDir("roller-yard"); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    rrtest::HeadlessRun run(std::vector<std::string> args, const std::string& data = "data") {
-        game::GameManager::recreateForTesting();
-        std::vector<std::string> all = {"--headless", "--scene", "2", "--level", "6", "--data-dir", (dir / data).string()};
-        all.insert(all.end(), args.begin(), args.end());
-        return rrtest::runHeadless(all, {});
-    }
+    RollerYardRun() : MissionRun(6, "roller-yard") {}
 
     static void expectYardWin(const std::string& out) {
         size_t bridge = out.find("event: bridge collapsing Plank Bridge\n");
