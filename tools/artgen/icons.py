@@ -164,6 +164,8 @@ ICONS = {
                       _union(_box(0.465, 0.05, 0.535, 0.19, 0.01), _ring(0.5, 0.5, 0.075, 0.035))),
     "LeftBtn": (PLATE_SHAPE, _polygon([(0.25, 0.5), (0.65, 0.2), (0.65, 0.8)])),
     "RightBtn": (PLATE_SHAPE, _polygon([(0.75, 0.5), (0.35, 0.8), (0.35, 0.2)])),
+    "UpBtn": (PLATE_SHAPE, _polygon([(0.5, 0.25), (0.8, 0.65), (0.2, 0.65)])),
+    "DownBtn": (PLATE_SHAPE, _polygon([(0.5, 0.75), (0.2, 0.35), (0.8, 0.35)])),
     # Tall and ridged over its word; the brake wide and ridged over its.
     "GasPedal": (PLATE_SHAPE, _bars(0.24, 0.76, (0.08, 0.20, 0.32, 0.44, 0.56), 0.06)),
     "BrakePedal": (PLATE_SHAPE, _bars(0.18, 0.82, (0.12, 0.27, 0.42), 0.08)),

@@ -127,14 +127,13 @@ def _cannon_buttons(s, world, gun):
     # the screen's bottom edge.
     (x, y), arm = PAD_CENTRE, 1.5
     buttons = [
-        ("CannonLeftBtn", "<", (x - arm, y), "left", "a"),
-        ("CannonRightBtn", ">", (x + arm, y), "right", "d"),
-        ("CannonUpBtn", "UP", (x, y + arm), "up", "w"),
-        ("CannonDownBtn", "DOWN", (x, y - arm), "down", "s"),
+        ("CannonLeftBtn", "LeftBtn", (x - arm, y), "left", "a"),
+        ("CannonRightBtn", "RightBtn", (x + arm, y), "right", "d"),
+        ("CannonUpBtn", "UpBtn", (x, y + arm), "up", "w"),
+        ("CannonDownBtn", "DownBtn", (x, y - arm), "down", "s"),
     ]
-    for name, caption, position, operation, key in buttons:
-        b = s.button(group, name, position, caption, s.HUD_DEPTH + 1, bindings=[(gun, "stop")], size=(1.4, 1.4),
-                     colour=rgb(1, 1, 1, 0.6), font_size=24)
+    for name, icon, position, operation, key in buttons:
+        b = s.machine_button(group, name, position, icon, None, bindings=[(gun, "stop")])
         b.component("KeyShortcut", key=key)
         for kind, values in b.components:
             if kind == "Button":
