@@ -1,6 +1,7 @@
 // One physics step of the crane's rope at its game size and at the size the rope must stay cheap
 // at: a chain of links from a swinging anchor, a hook and a 2 t load hung under it, the rope
-// paid out and reeled in all the while. The clock's step is the mission world's (0.03 s).
+// paid out and reeled in all the while (Worked), or left standing with its load hanging still, as
+// a crane waits for its player (Standing). The clock's step is the mission world's (0.03 s).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,8 +20,9 @@ struct Crane {
     rr::Object* anchor = world.createObject("Trolley");
     rr::Rope* rope = nullptr;
     float t = 0;
+    bool worked = true;
 
-    explicit Crane(int links) {
+    Crane(int links, bool worked) : worked(worked) {
         world.clock().setFixedDeltaTime(kStep);
         rr::Object* ground = world.createObject("Ground");
         ground->transform().setPosition({0, -0.5f, 0});
@@ -47,22 +49,30 @@ struct Crane {
         for (int i = 0; i < 5; ++i) frame();
         rope->attach(*loadBody, {0, 1.2f, 0}, {0, -0.4f, 0});
         for (int i = 0; i < 100; ++i) frame();
+        if (!worked)  // long enough for the swing to die down
+            for (int i = 0; i < 400; ++i) frame();
     }
 
     void frame() {
         t += kStep;
-        anchor->transform().setPosition({8 * std::sin(0.3f * t), 30, 8 * std::cos(0.3f * t)});
-        rope->setExtension(8 + 6 * std::sin(0.5f * t));
+        if (worked) {
+            anchor->transform().setPosition({8 * std::sin(0.3f * t), 30, 8 * std::cos(0.3f * t)});
+            rope->setExtension(8 + 6 * std::sin(0.5f * t));
+        }
         world.frame(kStep);
     }
 };
 
+// Arguments: links, 1 worked or 0 standing.
 void BM_RopeStep(benchmark::State& state) {
-    auto crane = std::make_unique<Crane>(int(state.range(0)));
+    auto crane = std::make_unique<Crane>(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) crane->frame();
     state.counters["links"] = double(state.range(0));
 }
 
 }  // namespace
 
-BENCHMARK(BM_RopeStep)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeStep)
+    ->ArgsProduct({{20, 30, 40}, {1, 0}})
+    ->ArgNames({"links", "worked"})
+    ->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "crane_train_fixture.h"
 #include "game/machines/towercollect.h"
@@ -202,6 +203,57 @@ TEST_P(RopeHolds, AtAnyLengthAndStepTheRopeHangsAtItsLengthAndHolds) {
 INSTANTIATE_TEST_SUITE_P(LinksAndSteps, RopeHolds,
                          ::testing::Values(RopeCase{20, 0.03f}, RopeCase{30, 0.02f}, RopeCase{30, 0.0166667f},
                                            RopeCase{40, 0.03f}, RopeCase{40, 0.0166667f}));
+
+// A rope left standing puts its links to sleep; a swing of the jib, a change of length or a push
+// on the hook wakes them, and they take their places on the rope again.
+TEST_F(CraneTest, AStillRopeSleepsAndWakesWhenItsEndsOrLengthMove) {
+    build(20, 2, 26);
+    rope->setExtension(8);
+    run(4);
+    ASSERT_TRUE(rope->sleeping()) << "hanging still";
+    // Every link near the line from the trolley to the hook (the links of a taut rope stir about
+    // it by a few tenths), within the rope's length, the last one by the hook: links left asleep
+    // where they were would be metres off.
+    auto onTheLine = [&](const char* what) {
+        const Vec3 top = ropeTop(), bottom = ropeBottom();
+        const Vec3 along = (bottom - top) * (1 / std::max(rr::distance(top, bottom), 1e-3f));
+        const std::vector<Vec3> links = rope->linkPositions();
+        ASSERT_EQ(links.size(), 20u);
+        for (Vec3 p : links) {
+            EXPECT_LE(rr::distance(p, top + along * rr::dot(p - top, along)), 1.f) << what;
+            EXPECT_LE(rr::distance(p, top), rope->currentLength() + 0.05f) << what;
+        }
+        EXPECT_LE(rr::distance(links.back(), bottom), 2 * rope->currentLength() / 20 + 0.1f) << what;
+    };
+    onTheLine("asleep");
+    struct Stir {
+        const char* what;
+        std::function<void()> start, stop;
+    };
+    const Stir stirs[] = {
+        {"the jib swung", [&] { controls->Rightdown(); }, [&] { controls->RightUp(); }},
+        {"paid out", [&] { controls->RopeRightDown(); }, [&] { controls->RopeRightUp(); }},
+        {"reeled in", [&] { controls->RopeLeftDown(); }, [&] { controls->RopeLeftUP(); }},
+        {"the hook pushed", [&] { hookBody->setVelocity({3, 0, 0}); }, [] {}},
+    };
+    for (const Stir& s : stirs) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(rope->sleeping());
+        s.start();
+        frames(3);
+        EXPECT_FALSE(rope->sleeping());
+        run(1);
+        s.stop();
+        onTheLine("moving");
+        int settled = 0;  // the swing dies down and the links settle again
+        while (!rope->sleeping() && settled < 3000) {
+            frames(1);
+            ++settled;
+        }
+        EXPECT_TRUE(rope->sleeping());
+        onTheLine("asleep again");
+    }
+}
 
 // Paid out at full speed onto the ground the hook stops on it, and the rope goes slack.
 TEST_F(CraneTest, TheHookComesToRestOnTheGroundInsteadOfPassingThroughIt) {

@@ -18,6 +18,16 @@ inline Vec3 rr(const btVector3& v) { return {float(v.x()), float(v.y()), float(v
 
 // The fastest a part of the rope may move; only a blow far beyond anything in play gets near it.
 constexpr btScalar kTopSpeed = 60;
+// The pass after each step keeps every link within its segment, so the joints only have to shape
+// the chain between its ends: a few solver sweeps do that, and the rope's joints were most of a
+// crane mission's physics step at the world's full count.
+constexpr int kJointIterations = 2;
+// A rope whose anchor, end and length have stood still for kSettle puts its links to sleep; an end
+// or anchor stirred by more than kStir since, or a change of length, wakes them. A standing crane
+// then costs nothing but its hook. Still ends, not still links, decide: between the pass and the
+// joints the links of a taut rope never quite come to rest, and they are not what the player sees.
+constexpr btScalar kSettle = 2;     // seconds
+constexpr btScalar kStir = 0.01f;   // metres
 
 struct Chain : btActionInterface {
     Rope* owner = nullptr;
@@ -36,6 +46,11 @@ struct Chain : btActionInterface {
     btVector3 anchorPoint{0, 0, 0};
     btScalar segment = 0.1f;
     btScalar total = 1;
+    // Where the ends were and how long the rope was when the links were last seen awake.
+    btVector3 seenAnchor{0, 0, 0};
+    btVector3 seenEnd{0, 0, 0};
+    btScalar seenTotal = -1;
+    btScalar stillFor = 0;  // seconds
 
     ~Chain() override { release(); }
 
@@ -62,6 +77,39 @@ struct Chain : btActionInterface {
     btRigidBody* loadBody() const {
         Rigidbody* rb = load.get();
         return rb ? bullet::body(*rb) : nullptr;
+    }
+
+    bool asleep() const { return !bodies.empty() && bodies.front()->getActivationState() == ISLAND_SLEEPING; }
+
+    void wake() {
+        stillFor = 0;
+        if (asleep())
+            for (auto& b : bodies) b->activate(true);
+    }
+
+    // Their own speeds never put them to sleep (the thresholds are zero); this does.
+    void sleep() {
+        for (auto& b : bodies) {
+            b->setLinearVelocity({0, 0, 0});
+            b->setAngularVelocity({0, 0, 0});
+            b->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+
+    // Before a step of `dt`: wakes the links when the rope's ends or length moved since they were
+    // last seen, and puts them to sleep once those have stood still long enough.
+    void stir(const btVector3& endPoint, btScalar dt) {
+        if (total != seenTotal || (anchorPoint - seenAnchor).length2() > kStir * kStir ||
+            (endPoint - seenEnd).length2() > kStir * kStir) {
+            wake();
+            seenAnchor = anchorPoint;
+            seenEnd = endPoint;
+            seenTotal = total;
+            return;
+        }
+        if (asleep()) return;
+        stillFor += dt;
+        if (stillFor >= kSettle) sleep();
     }
 
     // Sets every joint to the current segment length and the top joint to the anchor.
@@ -106,6 +154,7 @@ struct Chain : btActionInterface {
     // down again; the end keeps within the rope's length of the anchor (a slack rope holds nothing
     // up, a taut one holds everything), and the load sits on the end's load point.
     void updateAction(btCollisionWorld*, btScalar) override {
+        const bool links = !asleep();  // sleeping links lie where they were left, within reach
         btVector3 centre(0, 0, 0), still(0, 0, 0);
         auto down = [&] {
             btVector3 above = anchorPoint;
@@ -116,18 +165,20 @@ struct Chain : btActionInterface {
                 reach = segment;
             }
         };
-        down();
+        if (links) down();
         btRigidBody* e = endBody();
         if (!e) return;
         hold(*e, endPivot, anchorPoint, total, still);
         btVector3 below = e->getWorldTransform() * endPivot;
         btScalar reach = segment / 2;
-        for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
-            hold(**it, centre, below, reach, still);
-            below = (*it)->getWorldTransform().getOrigin();
-            reach = segment;
+        if (links) {
+            for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+                hold(**it, centre, below, reach, still);
+                below = (*it)->getWorldTransform().getOrigin();
+                reach = segment;
+            }
+            down();
         }
-        down();
         if (btRigidBody* l = loadBody(); l && loaded)
             hold(*l, loadPivot, e->getWorldTransform() * endLoadPivot, 0, e->getLinearVelocity());
     }
@@ -161,6 +212,7 @@ void Rope::setExtension(float metres) {
 }
 
 bool Rope::built() const { return chain_ && chain_->dyn; }
+bool Rope::sleeping() const { return built() && chain_->asleep(); }
 
 std::vector<Vec3> Rope::linkPositions() const {
     std::vector<Vec3> out;
@@ -220,7 +272,7 @@ void Rope::build() {
         info.m_linearDamping = std::clamp(linkDamping, 0.f, 1.f);
         info.m_angularDamping = 0.5f;
         auto b = std::make_unique<btRigidBody>(info);
-        b->setActivationState(DISABLE_DEACTIVATION);
+        b->setSleepingThresholds(0, 0);
         // Links meet nothing: the end and the load do the touching. So no swept test either: with
         // nothing to meet it would find nothing, and a sweep for every link every step was a
         // quarter of a crane mission's frame.
@@ -247,9 +299,12 @@ void Rope::build() {
         c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[size_t(k - 1)], *c.bodies[size_t(k)], -half, half));
     for (auto& j : c.joints) {
         j->m_setting.m_tau = 0.6f;
+        j->setOverrideNumSolverIterations(kJointIterations);
         c.dyn->addConstraint(j.get(), true);
     }
     c.applyLength();
+    c.seenTotal = -1;  // built awake
+    c.stillFor = 0;
     c.dyn->addAction(&c);
     ps->syncTransforms();
 }
@@ -268,8 +323,10 @@ void Rope::fixedUpdate() {
     c.total = std::max(0.01f, currentLength());
     c.segment = c.total / btScalar(c.bodies.size());
     c.applyLength();
-    for (auto& b : c.bodies) b->activate(true);
-    if (btRigidBody* e = c.endBody()) e->activate(true);
+    if (btRigidBody* e = c.endBody()) {
+        c.stir(e->getWorldTransform() * c.endPivot, btScalar(clock().fixedDeltaTime()));
+        e->activate(true);
+    }
     if (c.loaded && !c.loadBody()) c.dropLoad();
 }
 

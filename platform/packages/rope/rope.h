@@ -11,8 +11,10 @@
 //   After each step of the simulation a pass pulls every link, the end and the load back to within
 //   the rope's length of the one above it and takes away the speed with which it was leaving, so
 //   the rope never stretches, and no length, load or step size can make the chain fly apart (the
-//   joints alone, with a heavy load on light links, would). Links are spheres that meet nothing;
-//   the end and the load collide as their own bodies do.
+//   joints alone, with a heavy load on light links, would). So the joints need only a few solver
+//   sweeps, and links whose anchor, end and length stand still settle and sleep until one of those
+//   moves again. Links are spheres that meet nothing; the end and the load collide as their own
+//   bodies do.
 //
 //   RopeCoil: holds the wanted extension of its rope. Every frame, while `payOut` is set, it adds
 //   frame time x `extensionSpeed`; while `reelIn` is set it takes the same away; the wanted
@@ -63,6 +65,8 @@ public:
     // World positions of the link centres, top first (empty while the rope is not built).
     std::vector<Vec3> linkPositions() const;
     bool built() const;
+    // The links lie asleep: the rope's anchor, end and length have stood still long enough.
+    bool sleeping() const;
 
     void start() override;
     void fixedUpdate() override;
