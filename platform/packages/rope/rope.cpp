@@ -29,10 +29,22 @@ constexpr int kJointIterations = 2;
 constexpr btScalar kSettle = 2;     // seconds
 constexpr btScalar kStir = 0.01f;   // metres
 
+// Links meet nothing (their mask is empty), so where the broadphase files them does not matter:
+// their bounds stay the box they were built in, and a moving rope costs the broadphase nothing. A
+// link's box moved every step was a tree search of the whole scene's boxes per link.
+struct LinkShape : btSphereShape {
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    using btSphereShape::btSphereShape;
+    void getAabb(const btTransform&, btVector3& aabbMin, btVector3& aabbMax) const override {
+        aabbMin = lo;
+        aabbMax = hi;
+    }
+};
+
 struct Chain : btActionInterface {
     Rope* owner = nullptr;
     btDiscreteDynamicsWorld* dyn = nullptr;
-    std::unique_ptr<btSphereShape> shape;
+    std::unique_ptr<LinkShape> shape;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     // The anchor to the top link and each link to the next. The end and the load, bodies of the
     // scene whose lives the rope does not own, are held by the pass after each step alone.
@@ -260,7 +272,9 @@ void Rope::build() {
     c.segment = total / float(n);
     c.total = total;
     float radius = std::clamp(linkRadius, 0.005f, 1.f);
-    c.shape = std::make_unique<btSphereShape>(radius);
+    c.shape = std::make_unique<LinkShape>(radius);
+    c.shape->lo = c.anchorPoint - btVector3(radius, radius, radius);
+    c.shape->hi = c.anchorPoint + btVector3(radius, radius, radius);
     btScalar mass = std::max(0.01f, linkMass);
     btVector3 inertia;
     c.shape->calculateLocalInertia(mass, inertia);
