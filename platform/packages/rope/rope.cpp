@@ -41,6 +41,13 @@ struct LinkShape : btSphereShape {
     }
 };
 
+// A point joint without the Jacobians of Bullet's obsolete solver path, which its sequential
+// impulse solver never reads but had every joint build every step.
+struct LinkJoint : btPoint2PointConstraint {
+    using btPoint2PointConstraint::btPoint2PointConstraint;
+    void buildJacobian() override { m_appliedImpulse = 0; }
+};
+
 struct Chain : btActionInterface {
     Rope* owner = nullptr;
     btDiscreteDynamicsWorld* dyn = nullptr;
@@ -48,7 +55,7 @@ struct Chain : btActionInterface {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     // The anchor to the top link and each link to the next. The end and the load, bodies of the
     // scene whose lives the rope does not own, are held by the pass after each step alone.
-    std::vector<std::unique_ptr<btPoint2PointConstraint>> joints;
+    std::vector<std::unique_ptr<LinkJoint>> joints;
     Ref<Rigidbody> end;
     btVector3 endPivot{0, 0, 0};  // in the end body's frame
     Ref<Rigidbody> load;
@@ -128,7 +135,7 @@ struct Chain : btActionInterface {
     void applyLength() {
         btVector3 half(0, segment / 2, 0);
         for (size_t k = 0; k < joints.size(); ++k) {
-            btPoint2PointConstraint& j = *joints[k];
+            LinkJoint& j = *joints[k];
             if (k == 0) {
                 j.setPivotA(half);
                 j.setPivotB(anchorPoint);
@@ -287,6 +294,8 @@ void Rope::build() {
         info.m_angularDamping = 0.5f;
         auto b = std::make_unique<btRigidBody>(info);
         b->setSleepingThresholds(0, 0);
+        // A sphere turns the same about every axis: no gyroscopic term to work out.
+        b->setFlags(b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         // Links meet nothing: the end and the load do the touching. So no swept test either: with
         // nothing to meet it would find nothing, and a sweep for every link every step was a
         // quarter of a crane mission's frame.
@@ -308,9 +317,9 @@ void Rope::build() {
     t.setPosition(rr(pose.getOrigin()));
 
     btVector3 half(0, c.segment / 2, 0);
-    c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[0], half));
+    c.joints.push_back(std::make_unique<LinkJoint>(*c.bodies[0], half));
     for (int k = 1; k < n; ++k)
-        c.joints.push_back(std::make_unique<btPoint2PointConstraint>(*c.bodies[size_t(k - 1)], *c.bodies[size_t(k)], -half, half));
+        c.joints.push_back(std::make_unique<LinkJoint>(*c.bodies[size_t(k - 1)], *c.bodies[size_t(k)], -half, half));
     for (auto& j : c.joints) {
         j->m_setting.m_tau = 0.6f;
         j->setOverrideNumSolverIterations(kJointIterations);
