@@ -21,8 +21,17 @@ constexpr float kLongestRay = 1e5f;
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
     using Hit = RayHitScratch;
-    explicit RayCollector(std::vector<Hit>& into) : hits(into) { hits.clear(); }
+    RayCollector(std::vector<Hit>& into, const Impl& impl, PhysicsSystem::ColliderTest only)
+        : hits(into), impl(impl), only(only) {
+        hits.clear();
+    }
     std::vector<Hit>& hits;
+    const Impl& impl;
+    PhysicsSystem::ColliderTest only;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        return !only || impl.holds(static_cast<const btCollisionObject*>(proxy->m_clientObject), only);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -74,6 +83,18 @@ Collider* Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
     if (b->parts.empty()) return nullptr;
     if (!b->direct && childIndex >= 0 && childIndex < int(b->parts.size())) return b->parts[size_t(childIndex)]->col;
     return b->parts[0]->col;
+}
+
+bool Impl::holds(const btCollisionObject* o, PhysicsSystem::ColliderTest only) const {
+    RecBase* h = handleOf(o);
+    if (!h) return false;
+    if (h->kind == RecKind::Body) {
+        for (const ColliderRec* part : static_cast<BodyRec*>(h)->parts)
+            if (part->col && only(*part->col)) return true;
+        return false;
+    }
+    Collider* c = colliderOf(o, -1);
+    return c && only(*c);
 }
 
 btTransform Impl::shapeWorldPose(const ColliderRec& r) const {
@@ -130,7 +151,7 @@ void Impl::bodiesContaining(const btVector3& p, std::vector<const void*>& out) {
 }
 
 std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask, const Object* ignore,
-                                      bool all) {
+                                      bool all, PhysicsSystem::ColliderTest only) {
     std::vector<RaycastHit> out;
     Vec3 d = dir.normalized();
     if (d.sqrLength() == 0 || !(maxDistance > 0)) return out;
@@ -140,7 +161,7 @@ std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, 
     refreshAabbs();
     btVector3 from = toBt(origin), to = toBt(origin + d * length);
     // Asked every step by machines probing ahead: the buffers are kept from call to call.
-    RayCollector rc(scratch.rayHits);
+    RayCollector rc(scratch.rayHits, *this, only);
     dyn.rayTest(from, to, rc);
     if (rc.hits.empty()) return out;
     std::sort(rc.hits.begin(), rc.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
@@ -233,6 +254,16 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
     auto hits = impl_->raycast(origin, direction, maxDistance, layerMask, ignore, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycastFor(ColliderTest wanted, Vec3 origin, Vec3 direction,
+                                                    float maxDistance, unsigned layerMask, const Object* ignore) {
+    // Every wanted collider meets the first ray: when none of them is on it, nothing the whole
+    // world's ray could find is wanted.
+    if (impl_->raycast(origin, direction, maxDistance, layerMask, ignore, false, wanted).empty()) return std::nullopt;
+    auto hit = raycast(origin, direction, maxDistance, layerMask, ignore);
+    if (!hit || !wanted(*hit->collider)) return std::nullopt;
+    return hit;
 }
 
 std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,

@@ -467,6 +467,56 @@ TEST_F(PhysicsTest, RayNeverHitsAnyColliderOfTheBodyItStartsInside) {
     EXPECT_EQ(fromHitch->object->name(), "Chassis");
 }
 
+// A probe's ray answers as the whole world's ray does, looking only for the colliders it wants:
+// the nearest hit when that is one of them, nothing when something else (the ground, a wall, a
+// part of the same body) stands before it.
+TEST_F(PhysicsTest, RayForWantedCollidersAnswersAsTheWholeWorldsRayDoes) {
+    Object* ground = world.createObject("Ground");
+    ground->addComponent<MeshCollider>()->setMesh({{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}},
+                                                  {0, 2, 1, 0, 3, 2});
+    Object* train = boxAt("Train", {0, 1, 0}, {1, 1, 1});
+    train->addComponent<Rigidbody>()->setKinematic(true);
+    Object* marker = boxAt("Marker", {3, 1, 0}, {0.2f, 1, 1}, true);
+    marker->setTag("Complete");
+    boxAt("Wall", {-3, 1, 0}, {0.2f, 1, 1});
+    boxAt("Hidden", {-4, 1, 0}, {0.2f, 1, 1}, true)->setTag("Complete");
+    // A wagon whose coupling stands behind its own buffer on one side and clear on the other.
+    Object* wagon = world.createObject("Wagon");
+    wagon->transform().setPosition({0, 1, 6});
+    wagon->addComponent<Rigidbody>()->setKinematic(true);
+    boxAt("Buffer", {-1, 1, 6}, {0.5f, 0.5f, 0.5f}, false, wagon);
+    Object* coupling = boxAt("Coupling", {-1.6f, 1, 6}, {0.5f, 0.5f, 0.5f}, false, wagon);
+    coupling->setTag("Complete");
+    frames(1);
+
+    auto wanted = [](const Collider& c) { return c.compareTag("Complete"); };
+    struct Case {
+        Vec3 from, direction;
+        float reach;
+        const Object* ignore;
+        const Object* expected;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {1, 0, 0}, 5, nullptr, marker},           // the marker, from inside the train
+        {{0, 1, 0}, {1, 0, 0}, 2, nullptr, nullptr},          // out of reach
+        {{0, 1, 0}, {-1, 0, 0}, 6, nullptr, nullptr},         // the wall stands before the other
+        {{3, 1, 0}, {1, 0, 0}, 5, nullptr, nullptr},          // from inside the marker itself
+        {{1, 1, 0}, {1, 0, 0}, 5, marker, nullptr},           // the marker ignored
+        {{2, 2, 0}, {0, -1, 0}, 5, nullptr, nullptr},         // only the ground below
+        {{-5, 1, 6}, {1, 0, 0}, 8, nullptr, coupling},        // the coupling before the buffer
+        {{5, 1, 6}, {-1, 0, 0}, 8, nullptr, nullptr},         // the buffer before the coupling
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto hit = physics.raycastFor(wanted, c.from, c.direction, c.reach, kAllLayers, c.ignore);
+        auto whole = physics.raycast(c.from, c.direction, c.reach, kAllLayers, c.ignore);
+        bool wholeWanted = whole && wanted(*whole->collider);
+        ASSERT_EQ(hit.has_value(), wholeWanted) << "case " << i;
+        EXPECT_EQ(hit ? hit->object : nullptr, c.expected) << "case " << i;
+        if (hit) EXPECT_FLOAT_EQ(hit->distance, whole->distance);
+    }
+}
+
 TEST_F(PhysicsTest, RayNamesTheChildColliderItHits) {
     Object* ship = world.createObject("Ship");
     ship->addComponent<Rigidbody>()->setUseGravity(false);
