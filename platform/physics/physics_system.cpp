@@ -276,25 +276,26 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
 }
 
 void PhysicsSystem::bodiesNear(Vec3 center, Vec3 half, std::vector<Rigidbody*>& out, const Object* ignore) const {
-    // Asked every step by every car that may ride its line: straight into `out`, nothing allocated.
-    struct Near : btBroadphaseAabbCallback {
-        std::vector<Rigidbody*>* out;
-        const Object* ignore;
-        bool process(const btBroadphaseProxy* proxy) override {
-            RecBase* h = handleOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!h) return true;
-            // A body's trigger volumes stand in the world apart from it.
-            BodyRec* b = h->kind == RecKind::Body ? static_cast<BodyRec*>(h) : static_cast<ColliderRec*>(h)->owner;
-            if (!b || !b->live || !b->inWorld) return true;
-            Rigidbody* rb = b->ref.get();
-            if (rb && &rb->object() != ignore && std::find(out->begin(), out->end(), rb) == out->end()) out->push_back(rb);
-            return true;
-        }
-    } near;
+    // Asked every step by every car that may ride its line. The bodies are few beside the
+    // scenery: each is looked at by the boxes the broadphase holds for it (the leaves of its trees,
+    // as a walk of them would meet them) instead of walking trees full of scenery. Nothing is
+    // allocated once `out` has grown.
     out.clear();
-    near.out = &out;
-    near.ignore = ignore;
-    impl_->dyn.getBroadphase()->aabbTest(toBt(center - half), toBt(center + half), near);
+    const btDbvtVolume box = btDbvtVolume::FromMM(toBt(center - half), toBt(center + half));
+    auto inBox = [&](const btCollisionObject& o) {
+        auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+        return proxy && proxy->leaf && Intersect(proxy->leaf->volume, box);
+    };
+    for (BodyRec* b : impl_->bodies) {
+        if (!b->live || !b->inWorld) continue;
+        Rigidbody* rb = b->ref.get();
+        if (!rb || &rb->object() == ignore) continue;
+        // A body's trigger volumes stand in the world apart from it.
+        bool near = inBox(*b->body);
+        for (size_t i = 0; !near && i < b->triggers.size(); ++i)
+            near = b->triggers[i]->objectInWorld && inBox(*b->triggers[i]->object);
+        if (near) out.push_back(rb);
+    }
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -324,12 +325,16 @@ void PhysicsSystem::physicsStep(World&, float step) {
 }
 
 void PhysicsSystem::componentLive(Component& c, bool live) {
-    // A component leaves the world before it is destroyed: its record may go at the next sweep.
-    if (!live) impl_->sweepDue = true;
+    // A physics component leaves the world before it is destroyed: its record may go at the next
+    // sweep. Other components have no record (effects switched off and on every frame need no
+    // sweep).
+    bool physical = true;
     if (auto* col = c.as<Collider>()) impl_->colliderLive(*col, live);
     else if (auto* rb = c.as<Rigidbody>()) impl_->bodyLive(*rb, live);
     else if (auto* col2 = c.as<Collider2D>()) impl_->collider2DLive(*col2, live);
     else if (auto* rb2 = c.as<Rigidbody2D>()) impl_->body2DLive(*rb2, live);
+    else physical = false;
+    if (!live && physical) impl_->sweepDue = true;
 }
 
 void PhysicsSystem::endFrame(World&) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -515,6 +516,33 @@ TEST_F(PhysicsTest, RayForWantedCollidersAnswersAsTheWholeWorldsRayDoes) {
         EXPECT_EQ(hit ? hit->object : nullptr, c.expected) << "case " << i;
         if (hit) EXPECT_FLOAT_EQ(hit->distance, whole->distance);
     }
+}
+
+// The cheap first look at what is near: bodies (asleep too) whose box or trigger volume reaches
+// into the box, each once, never scenery, never the body asked for.
+TEST_F(PhysicsTest, BodiesNearFindsBodiesByTheirBoxesAndTriggers) {
+    boxAt("Scenery", {0, 0, 0}, {1, 1, 1});
+    Object* self = ballAt("Self", {0, 0, 0});
+    self->getComponent<Rigidbody>()->setUseGravity(false);
+    Object* parked = boxAt("Parked", {4, 0, 0}, {1, 1, 1});
+    parked->addComponent<Rigidbody>()->setKinematic(true);
+    // Its body stands far off; its trigger volume reaches in.
+    Object* crane = boxAt("Crane", {30, 0, 0}, {1, 1, 1});
+    crane->addComponent<Rigidbody>()->setKinematic(true);
+    boxAt("Reach", {9.5f, 0, 0}, {2, 2, 2}, true, crane);
+    Object* far = ballAt("Far", {20, 0, 0});
+    far->getComponent<Rigidbody>()->setUseGravity(false);
+    frames(1);
+
+    std::vector<Rigidbody*> near{nullptr};  // what was in it before goes
+    physics.bodiesNear({0, 0, 0}, {9, 9, 9}, near, self);
+    std::vector<std::string> names;
+    for (Rigidbody* rb : near) names.push_back(rb->object().name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Crane", "Parked"}));
+    physics.bodiesNear({0, 0, 0}, {2, 2, 2}, near);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(&near[0]->object(), self);
 }
 
 TEST_F(PhysicsTest, RayNamesTheChildColliderItHits) {
