@@ -39,6 +39,13 @@ struct Probe {
     int limit;           // the highest displayed speed that still arrives
 };
 constexpr Probe kProbes[] = {{1, nullptr, -1, 15}, {9, nullptr, -1, 20}, {2, "PontC", 1, 20}};
+
+// What each probe acts on; anything else its ray meets first (the ground, mostly) is nothing to it.
+bool couplingPoint(const Collider& c) { return c.object().compareTag("Joint"); }
+bool missionMarker(const Collider& c) {
+    const Object& o = c.object();
+    return o.compareTag("Complete") || o.compareTag("Collect") || o.compareTag("change");
+}
 }  // namespace
 
 void traincontrol::awake() {
@@ -151,8 +158,9 @@ void traincontrol::probeCoupling() {
     Object* from = find("PontB");
     PhysicsSystem* ps = PhysicsSystem::of(world());
     if (!from || !ps) return;
-    auto hit = ps->raycast(from->transform().position(), Vec3::right(), kProbeLength, kAllLayers, &object());
-    if (!hit || !hit->object->compareTag("Joint")) return;
+    auto hit = ps->raycastFor(couplingPoint, from->transform().position(), Vec3::right(), kProbeLength, kAllLayers,
+                              &object());
+    if (!hit) return;
     GameManager::Instance().reverse = false;
     check1 = true;
     setSlider(0);
@@ -177,8 +185,8 @@ void traincontrol::probeMission() {
     if (!probe || !ps) return;
     Object* from = probe->origin ? find(probe->origin) : &object();
     if (!from) return;
-    auto hit = ps->raycast(from->transform().position(), Vec3{probe->direction, 0, 0}, kProbeLength, kAllLayers,
-                           &object());
+    auto hit = ps->raycastFor(missionMarker, from->transform().position(), Vec3{probe->direction, 0, 0},
+                              kProbeLength, kAllLayers, &object());
     if (!hit) return;
     Object& marker = *hit->object;
     int level = gm.i_CurrentLevel;

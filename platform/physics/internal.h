@@ -312,8 +312,11 @@ struct Impl {
     // The bodies (as the ray casts count them) with a solid collider that contains the point.
     void bodiesContaining(const btVector3& p, std::vector<const void*>& out);
     btTransform shapeWorldPose(const ColliderRec& r) const;
+    // `only`: the ray meets no collision object without a collider it accepts.
     std::vector<RaycastHit> raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask,
-                                    const Object* ignore, bool all);
+                                    const Object* ignore, bool all, PhysicsSystem::ColliderTest only = nullptr);
+    // A collision object holds a collider `only` accepts.
+    bool holds(const btCollisionObject* o, PhysicsSystem::ColliderTest only) const;
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, unsigned mask);
 
     // ---- 2D ----

@@ -156,18 +156,25 @@ void Impl::collectAndDispatch() {
         if (!still()) continue;
         const char* moment = kCollisionMoments[int(e.phase)];
         auto side = [&](Collider& self, Collider& other, bool flip) {
-            // One record, its contacts' room kept, for every side of every event.
+            // One record, its contacts' room kept, for every side of every event; filled once a
+            // behaviour is there to hear it (most sides are scenery and loads with none).
             Collision& c = scratch.collision;
-            c.collider = &other;
-            c.object = &other.object();
-            c.rigidbody = bodyOf(&other);
-            c.relativeVelocity = velocityOf(&other) - velocityOf(&self);
-            auto points = eventPoints.begin() + std::ptrdiff_t(e.firstPoint);
-            c.contacts.assign(points, points + std::ptrdiff_t(e.pointCount));
-            if (flip)
-                for (auto& p : c.contacts) p.normal = -p.normal;
+            bool filled = false;
+            auto fill = [&] {
+                if (filled) return;
+                filled = true;
+                c.collider = &other;
+                c.object = &other.object();
+                c.rigidbody = bodyOf(&other);
+                c.relativeVelocity = velocityOf(&other) - velocityOf(&self);
+                auto points = eventPoints.begin() + std::ptrdiff_t(e.firstPoint);
+                c.contacts.assign(points, points + std::ptrdiff_t(e.pointCount));
+                if (flip)
+                    for (auto& p : c.contacts) p.normal = -p.normal;
+            };
             deliverToSides(self, [&](Object& obj) {
                 callBehaviours(obj, moment, still, [&](Behaviour& beh) {
+                    fill();
                     if (e.phase == Phase::Enter) beh.onCollisionEnter(c);
                     else if (e.phase == Phase::Stay) beh.onCollisionStay(c);
                     else beh.onCollisionExit(c);

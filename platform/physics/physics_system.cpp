@@ -21,8 +21,17 @@ constexpr float kLongestRay = 1e5f;
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
     using Hit = RayHitScratch;
-    explicit RayCollector(std::vector<Hit>& into) : hits(into) { hits.clear(); }
+    RayCollector(std::vector<Hit>& into, const Impl& impl, PhysicsSystem::ColliderTest only)
+        : hits(into), impl(impl), only(only) {
+        hits.clear();
+    }
     std::vector<Hit>& hits;
+    const Impl& impl;
+    PhysicsSystem::ColliderTest only;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        return !only || impl.holds(static_cast<const btCollisionObject*>(proxy->m_clientObject), only);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -74,6 +83,18 @@ Collider* Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
     if (b->parts.empty()) return nullptr;
     if (!b->direct && childIndex >= 0 && childIndex < int(b->parts.size())) return b->parts[size_t(childIndex)]->col;
     return b->parts[0]->col;
+}
+
+bool Impl::holds(const btCollisionObject* o, PhysicsSystem::ColliderTest only) const {
+    RecBase* h = handleOf(o);
+    if (!h) return false;
+    if (h->kind == RecKind::Body) {
+        for (const ColliderRec* part : static_cast<BodyRec*>(h)->parts)
+            if (part->col && only(*part->col)) return true;
+        return false;
+    }
+    Collider* c = colliderOf(o, -1);
+    return c && only(*c);
 }
 
 btTransform Impl::shapeWorldPose(const ColliderRec& r) const {
@@ -130,7 +151,7 @@ void Impl::bodiesContaining(const btVector3& p, std::vector<const void*>& out) {
 }
 
 std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, unsigned mask, const Object* ignore,
-                                      bool all) {
+                                      bool all, PhysicsSystem::ColliderTest only) {
     std::vector<RaycastHit> out;
     Vec3 d = dir.normalized();
     if (d.sqrLength() == 0 || !(maxDistance > 0)) return out;
@@ -140,7 +161,7 @@ std::vector<RaycastHit> Impl::raycast(Vec3 origin, Vec3 dir, float maxDistance, 
     refreshAabbs();
     btVector3 from = toBt(origin), to = toBt(origin + d * length);
     // Asked every step by machines probing ahead: the buffers are kept from call to call.
-    RayCollector rc(scratch.rayHits);
+    RayCollector rc(scratch.rayHits, *this, only);
     dyn.rayTest(from, to, rc);
     if (rc.hits.empty()) return out;
     std::sort(rc.hits.begin(), rc.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
@@ -235,6 +256,16 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
     return hits.front();
 }
 
+std::optional<RaycastHit> PhysicsSystem::raycastFor(ColliderTest wanted, Vec3 origin, Vec3 direction,
+                                                    float maxDistance, unsigned layerMask, const Object* ignore) {
+    // Every wanted collider meets the first ray: when none of them is on it, nothing the whole
+    // world's ray could find is wanted.
+    if (impl_->raycast(origin, direction, maxDistance, layerMask, ignore, false, wanted).empty()) return std::nullopt;
+    auto hit = raycast(origin, direction, maxDistance, layerMask, ignore);
+    if (!hit || !wanted(*hit->collider)) return std::nullopt;
+    return hit;
+}
+
 std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
                                                   const Object* ignore) {
     return impl_->raycast(origin, direction, maxDistance, layerMask, ignore, true);
@@ -245,25 +276,26 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, u
 }
 
 void PhysicsSystem::bodiesNear(Vec3 center, Vec3 half, std::vector<Rigidbody*>& out, const Object* ignore) const {
-    // Asked every step by every car that may ride its line: straight into `out`, nothing allocated.
-    struct Near : btBroadphaseAabbCallback {
-        std::vector<Rigidbody*>* out;
-        const Object* ignore;
-        bool process(const btBroadphaseProxy* proxy) override {
-            RecBase* h = handleOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!h) return true;
-            // A body's trigger volumes stand in the world apart from it.
-            BodyRec* b = h->kind == RecKind::Body ? static_cast<BodyRec*>(h) : static_cast<ColliderRec*>(h)->owner;
-            if (!b || !b->live || !b->inWorld) return true;
-            Rigidbody* rb = b->ref.get();
-            if (rb && &rb->object() != ignore && std::find(out->begin(), out->end(), rb) == out->end()) out->push_back(rb);
-            return true;
-        }
-    } near;
+    // Asked every step by every car that may ride its line. The bodies are few beside the
+    // scenery: each is looked at by the boxes the broadphase holds for it (the leaves of its trees,
+    // as a walk of them would meet them) instead of walking trees full of scenery. Nothing is
+    // allocated once `out` has grown.
     out.clear();
-    near.out = &out;
-    near.ignore = ignore;
-    impl_->dyn.getBroadphase()->aabbTest(toBt(center - half), toBt(center + half), near);
+    const btDbvtVolume box = btDbvtVolume::FromMM(toBt(center - half), toBt(center + half));
+    auto inBox = [&](const btCollisionObject& o) {
+        auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+        return proxy && proxy->leaf && Intersect(proxy->leaf->volume, box);
+    };
+    for (BodyRec* b : impl_->bodies) {
+        if (!b->live || !b->inWorld) continue;
+        Rigidbody* rb = b->ref.get();
+        if (!rb || &rb->object() == ignore) continue;
+        // A body's trigger volumes stand in the world apart from it.
+        bool near = inBox(*b->body);
+        for (size_t i = 0; !near && i < b->triggers.size(); ++i)
+            near = b->triggers[i]->objectInWorld && inBox(*b->triggers[i]->object);
+        if (near) out.push_back(rb);
+    }
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -293,12 +325,16 @@ void PhysicsSystem::physicsStep(World&, float step) {
 }
 
 void PhysicsSystem::componentLive(Component& c, bool live) {
-    // A component leaves the world before it is destroyed: its record may go at the next sweep.
-    if (!live) impl_->sweepDue = true;
+    // A physics component leaves the world before it is destroyed: its record may go at the next
+    // sweep. Other components have no record (effects switched off and on every frame need no
+    // sweep).
+    bool physical = true;
     if (auto* col = c.as<Collider>()) impl_->colliderLive(*col, live);
     else if (auto* rb = c.as<Rigidbody>()) impl_->bodyLive(*rb, live);
     else if (auto* col2 = c.as<Collider2D>()) impl_->collider2DLive(*col2, live);
     else if (auto* rb2 = c.as<Rigidbody2D>()) impl_->body2DLive(*rb2, live);
+    else physical = false;
+    if (!live && physical) impl_->sweepDue = true;
 }
 
 void PhysicsSystem::endFrame(World&) {

@@ -63,6 +63,14 @@ public:
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       unsigned layerMask = kAllLayers, const Object* ignore = nullptr);
+    // Which colliders a probe looks for.
+    using ColliderTest = bool (*)(const Collider&);
+    // The nearest hit as raycast has it when its collider is one `wanted` accepts, none otherwise.
+    // For probes that look every step for a few markers: the ray first meets only the colliders
+    // wanted and meets the rest of the world (the scenery's meshes) only once one of them lies
+    // on it, to see what stands before it.
+    std::optional<RaycastHit> raycastFor(ColliderTest wanted, Vec3 origin, Vec3 direction, float maxDistance,
+                                         unsigned layerMask = kAllLayers, const Object* ignore = nullptr);
     // Every hit along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
                                        float maxDistance = std::numeric_limits<float>::infinity(),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -465,6 +466,83 @@ TEST_F(PhysicsTest, RayNeverHitsAnyColliderOfTheBodyItStartsInside) {
     auto fromHitch = physics.raycast({0, 0, -2.8f}, {0, 0, 1}, 10);
     ASSERT_TRUE(fromHitch);
     EXPECT_EQ(fromHitch->object->name(), "Chassis");
+}
+
+// A probe's ray answers as the whole world's ray does, looking only for the colliders it wants:
+// the nearest hit when that is one of them, nothing when something else (the ground, a wall, a
+// part of the same body) stands before it.
+TEST_F(PhysicsTest, RayForWantedCollidersAnswersAsTheWholeWorldsRayDoes) {
+    Object* ground = world.createObject("Ground");
+    ground->addComponent<MeshCollider>()->setMesh({{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}},
+                                                  {0, 2, 1, 0, 3, 2});
+    Object* train = boxAt("Train", {0, 1, 0}, {1, 1, 1});
+    train->addComponent<Rigidbody>()->setKinematic(true);
+    Object* marker = boxAt("Marker", {3, 1, 0}, {0.2f, 1, 1}, true);
+    marker->setTag("Complete");
+    boxAt("Wall", {-3, 1, 0}, {0.2f, 1, 1});
+    boxAt("Hidden", {-4, 1, 0}, {0.2f, 1, 1}, true)->setTag("Complete");
+    // A wagon whose coupling stands behind its own buffer on one side and clear on the other.
+    Object* wagon = world.createObject("Wagon");
+    wagon->transform().setPosition({0, 1, 6});
+    wagon->addComponent<Rigidbody>()->setKinematic(true);
+    boxAt("Buffer", {-1, 1, 6}, {0.5f, 0.5f, 0.5f}, false, wagon);
+    Object* coupling = boxAt("Coupling", {-1.6f, 1, 6}, {0.5f, 0.5f, 0.5f}, false, wagon);
+    coupling->setTag("Complete");
+    frames(1);
+
+    auto wanted = [](const Collider& c) { return c.compareTag("Complete"); };
+    struct Case {
+        Vec3 from, direction;
+        float reach;
+        const Object* ignore;
+        const Object* expected;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, {1, 0, 0}, 5, nullptr, marker},           // the marker, from inside the train
+        {{0, 1, 0}, {1, 0, 0}, 2, nullptr, nullptr},          // out of reach
+        {{0, 1, 0}, {-1, 0, 0}, 6, nullptr, nullptr},         // the wall stands before the other
+        {{3, 1, 0}, {1, 0, 0}, 5, nullptr, nullptr},          // from inside the marker itself
+        {{1, 1, 0}, {1, 0, 0}, 5, marker, nullptr},           // the marker ignored
+        {{2, 2, 0}, {0, -1, 0}, 5, nullptr, nullptr},         // only the ground below
+        {{-5, 1, 6}, {1, 0, 0}, 8, nullptr, coupling},        // the coupling before the buffer
+        {{5, 1, 6}, {-1, 0, 0}, 8, nullptr, nullptr},         // the buffer before the coupling
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto hit = physics.raycastFor(wanted, c.from, c.direction, c.reach, kAllLayers, c.ignore);
+        auto whole = physics.raycast(c.from, c.direction, c.reach, kAllLayers, c.ignore);
+        bool wholeWanted = whole && wanted(*whole->collider);
+        ASSERT_EQ(hit.has_value(), wholeWanted) << "case " << i;
+        EXPECT_EQ(hit ? hit->object : nullptr, c.expected) << "case " << i;
+        if (hit) EXPECT_FLOAT_EQ(hit->distance, whole->distance);
+    }
+}
+
+// The cheap first look at what is near: bodies (asleep too) whose box or trigger volume reaches
+// into the box, each once, never scenery, never the body asked for.
+TEST_F(PhysicsTest, BodiesNearFindsBodiesByTheirBoxesAndTriggers) {
+    boxAt("Scenery", {0, 0, 0}, {1, 1, 1});
+    Object* self = ballAt("Self", {0, 0, 0});
+    self->getComponent<Rigidbody>()->setUseGravity(false);
+    Object* parked = boxAt("Parked", {4, 0, 0}, {1, 1, 1});
+    parked->addComponent<Rigidbody>()->setKinematic(true);
+    // Its body stands far off; its trigger volume reaches in.
+    Object* crane = boxAt("Crane", {30, 0, 0}, {1, 1, 1});
+    crane->addComponent<Rigidbody>()->setKinematic(true);
+    boxAt("Reach", {9.5f, 0, 0}, {2, 2, 2}, true, crane);
+    Object* far = ballAt("Far", {20, 0, 0});
+    far->getComponent<Rigidbody>()->setUseGravity(false);
+    frames(1);
+
+    std::vector<Rigidbody*> near{nullptr};  // what was in it before goes
+    physics.bodiesNear({0, 0, 0}, {9, 9, 9}, near, self);
+    std::vector<std::string> names;
+    for (Rigidbody* rb : near) names.push_back(rb->object().name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Crane", "Parked"}));
+    physics.bodiesNear({0, 0, 0}, {2, 2, 2}, near);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(&near[0]->object(), self);
 }
 
 TEST_F(PhysicsTest, RayNamesTheChildColliderItHits) {

@@ -15,7 +15,12 @@ constexpr float kFollowAcceleration = 2;  // m/s²: a car on its line gathers sp
 constexpr float kSettleSeconds = 1;       // where it stood off its line fades out over about this long
 }  // namespace
 
-VehicleController* AiDriver::vehicle() const { return getComponent<VehicleController>(); }
+VehicleController* AiDriver::vehicle() const {
+    // Asked several times a step: no search through the components while the one found lasts.
+    if (VehicleController* c = car_.get(); c && &c->object() == &object()) return c;
+    car_ = getComponent<VehicleController>();
+    return car_.get();
+}
 
 void AiDriver::awake() {
     if (VehicleController* car = vehicle()) car->noteAiDriver(*this);

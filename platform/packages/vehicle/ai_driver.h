@@ -61,6 +61,7 @@ private:
     Vec3 offset_{};          // where the car stood off its line when it began to ride it; fades out
     Quat turnOffset_{};      // and how it was turned against the line
     std::vector<Rigidbody*> near_;  // kept between steps so that the look-up allocates nothing
+    mutable Ref<VehicleController> car_;  // the controller found last, while it lasts on this object
 };
 
 }  // namespace rr

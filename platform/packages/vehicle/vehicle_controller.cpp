@@ -404,7 +404,12 @@ void VehicleController::setInputs(float t, float s, float b, bool hb) {
     handbrake = hb;
 }
 
-Rigidbody* VehicleController::body() const { return getComponent<Rigidbody>(); }
+Rigidbody* VehicleController::body() const {
+    // Asked every step by the driver and the speed read-outs: the body the vehicle was built on
+    // while it lasts on this object, else a search.
+    if (Rigidbody* b = rt_->rb.get(); b && &b->object() == &object()) return b;
+    return getComponent<Rigidbody>();
+}
 
 float VehicleController::currentSpeed() const {
     const Rigidbody* rb = body();
