@@ -44,6 +44,7 @@ class Model:
 
     def __init__(self):
         self.mesh = Mesh()
+        self.mesh.undersides = True  # drawn from every side, faces turned away left out
 
     def box(self, centre, size, colour):
         """A box by its centre (x, y, z) and size (w, h, d)."""
@@ -64,6 +65,7 @@ class Model:
 
     def cone(self, centre, radius, height, colour, axis="y", segments=10):
         part = Mesh()
+        part.undersides = True
         part.cone((0, 0, 0), radius, height, colour, segments)
         self._add(part, centre, axis)
         return self
@@ -79,6 +81,7 @@ class Model:
         m.face([b[0], top_back[0], top_back[1], b[3]], colour)  # the back
         m.face([b[0], b[1], top_back[0]], colour)
         m.face([b[3], top_back[1], b[2]], colour)
+        m.face([b[3], b[2], b[1], b[0]], colour)  # the underside
         return self
 
     def sign(self, centre, normal, width, height, name):

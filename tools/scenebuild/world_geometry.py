@@ -41,7 +41,13 @@ FACADE_PLAIN = (0.03, 0.03)   # where a facade texture shows plain wall: what a 
 class Mesh:
     """Vertices with colours, normals, materials and texture coordinates, and triangles; faces are
     added by their corners. A vertex takes the material in force when it is made (`using`); its
-    texture coordinate is given, or (None) projected along its normal when the mesh is written."""
+    texture coordinate is given, or (None) projected along its normal when the mesh is written.
+
+    `undersides`: boxes get their bottoms and cones their bases. What is drawn needs them, because
+    the renderer leaves out the faces turned away from the viewer (a bridge deck seen from below
+    would be open); the collider does without (its contacts stay as they are)."""
+
+    undersides = False
 
     def __init__(self):
         self.positions = []
@@ -105,6 +111,8 @@ class Mesh:
         bottom = [(x + p[0], y, z + p[1]) for p in c]
         top = [(x + p[0], y + h, z + p[1]) for p in c]
         self.face(top, top_colour or colour, [FACADE_PLAIN] * 4 if facade else None)
+        if self.undersides:
+            self.face(list(reversed(bottom)), colour, [FACADE_PLAIN] * 4 if facade else None)
         for i in range(4):
             j = (i + 1) % 4
             uvs = None
@@ -145,6 +153,9 @@ class Mesh:
             p0 = (x + radius * math.sin(a0), y, z + radius * math.cos(a0))
             p1 = (x + radius * math.sin(a1), y, z + radius * math.cos(a1))
             self.face([p1, apex, p0], colour)
+        if self.undersides:
+            self.face([(x + radius * math.sin(2 * math.pi * k / segments), y, z + radius * math.cos(2 * math.pi * k / segments))
+                       for k in reversed(range(segments))], colour)
 
     def frustum(self, top, bottom, colour, top_colour=None, sides=(True, True, True, True), skip_top=False):
         """A solid from its top quad to its bottom quad (each four corners (x, y, z) in the same
@@ -706,9 +717,14 @@ def drawn_meshes():
     """Model name -> Mesh of the world's drawn static geometry: the sea; every tile of the ground
     (the terrain) as one batch; and what lies and stands on it (roads, railway, breakwater, fences,
     buildings, props, trees) in cells of its own. A triangle goes to the tile or cell its centre
-    lies in."""
-    meshes = _cut((ground_mesh(True),), TILE, tile_name)
-    meshes.update(_cut((roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True), props_mesh(True)),
-                       CELL, cell_name))
-    meshes["world/sea"] = sea_mesh()
+    lies in. Every solid is closed, undersides too: the renderer draws the faces towards the
+    viewer alone."""
+    Mesh.undersides = True
+    try:
+        meshes = _cut((ground_mesh(True),), TILE, tile_name)
+        meshes.update(_cut((roads_mesh(), railway_mesh(), breakwater_mesh(), fences_mesh(True), props_mesh(True)),
+                           CELL, cell_name))
+        meshes["world/sea"] = sea_mesh()
+    finally:
+        Mesh.undersides = False
     return meshes

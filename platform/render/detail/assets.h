@@ -55,8 +55,10 @@ public:
     osg::Node* geometry(Primitive primitive, const std::string& meshName);
     // The box round what geometry() gave.
     static osg::BoundingBox bounds(const osg::Node& geometry);
-    // Closed shapes are drawn with back faces culled.
-    static bool closed(Primitive primitive) { return primitive != Primitive::Plane && primitive != Primitive::Quad && primitive != Primitive::Mesh; }
+    // Closed shapes are drawn with back faces culled. Models are closed (tools/artgen gives every
+    // solid its underside and what is seen from both sides a face each way): the faces turned
+    // away would be rasterised only to fail the depth test or to be painted over.
+    static bool closed(Primitive primitive) { return primitive != Primitive::Plane && primitive != Primitive::Quad; }
     // Whether the mesh's own vertex colours are drawn.
     bool hasVertexColors(const std::string& meshName);
     // A material's main texture: <contentDir>/textures/<name>.png, tiled; null when there is none.
