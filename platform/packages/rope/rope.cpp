@@ -65,7 +65,7 @@ struct Chain : btActionInterface {
     btVector3 anchorPoint{0, 0, 0};
     btScalar segment = 0.1f;
     btScalar total = 1;
-    // Where the ends were and how long the rope was when the links were last seen awake.
+    // Where the ends were and how long the rope was when they last moved (by kStir or more).
     btVector3 seenAnchor{0, 0, 0};
     btVector3 seenEnd{0, 0, 0};
     btScalar seenTotal = -1;
