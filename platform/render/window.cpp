@@ -649,6 +649,7 @@ Window::InterfaceFigures Window::interfaceFigures() const {
     out.shapePixels = counts.shapePixels;
     out.textsDrawn = counts.textsDrawn;
     out.shapesDrawn = counts.shapesDrawn;
+    out.interfaceDraws = counts.draws;
     // The read-back pass does not draw.
     out.passesDrawn = impl_->passes->getNumChildren() - 1;
     return out;

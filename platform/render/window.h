@@ -82,6 +82,7 @@ public:
         double shapePixels = 0;               // in the last frame: the screen area the shapes cover, summed
         size_t textsDrawn = 0;                // in the last frame
         size_t shapesDrawn = 0;               // in the last frame: elements whose shapes are drawn
+        size_t interfaceDraws = 0;            // in the last frame: the draws the interface hands the driver
     };
     InterfaceFigures interfaceFigures() const;
 

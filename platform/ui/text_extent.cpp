@@ -106,13 +106,15 @@ std::optional<Rect> textScreenRect(const UiSystem& ui, const UiDrawItem& item) {
     Vec2 at;
     TextAnchor anchor;
     TextExtent extent;
-    if (const auto* mesh = dynamic_cast<const TextMesh*>(item.element)) {
+    // Asked for every text on every frame: the remembered casts.
+    UiElement& kind = const_cast<UiElement&>(*item.element);
+    if (const auto* mesh = kind.as<TextMesh>()) {
         const float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize *
                              std::fabs(o.transform().lossyScale().y) * ui.spritePixelsPerUnit();
         at = {r.x, r.y};
         anchor = mesh->anchor;
         extent = measureText(mesh->text(), std::max(1.f, pixels), textWrapWidth(ui, o, r.x, anchor));
-    } else if (const auto* label = dynamic_cast<const UiText*>(item.element)) {
+    } else if (const auto* label = kind.as<UiText>()) {
         const float scale = item.canvas ? item.canvas->scaleFactor(ui.screenSize()) : 1.f;
         anchor = label->alignment;
         const Vec2 f = anchorFraction(anchor);

@@ -20,8 +20,14 @@ bool zeroScale(const Object& o) {
     return std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f;
 }
 
+// The remembered cast, for components only looked at.
+template <class T>
+const T* as(const Component& c) {
+    return const_cast<Component&>(c).as<T>();
+}
+
 bool isCanvasType(const Component& c) {
-    auto* e = dynamic_cast<const UiElement*>(&c);
+    auto* e = as<UiElement>(c);
     return e && e->isCanvasElement();
 }
 
@@ -29,7 +35,7 @@ bool isCanvasType(const Component& c) {
 bool canvasesEnabled(const Object& o) {
     for (const Object* p = &o; p; p = p->parent())
         for (const auto& comp : p->components())
-            if (auto* c = dynamic_cast<const Canvas*>(comp.get()); c && !c->destroyed() && !c->enabled()) return false;
+            if (auto* c = comp->as<Canvas>(); c && !c->destroyed() && !c->enabled()) return false;
     return true;
 }
 
@@ -166,11 +172,11 @@ const std::vector<UiSystem::Item>& UiSystem::elements() const {
             }
         size_t slot = 0;
         for (const auto& comp : o->components()) {
-            auto* e = dynamic_cast<UiElement*>(comp.get());
+            auto* e = comp->as<UiElement>();
             if (!e) continue;
             Item item;
             item.element = e;
-            item.control = dynamic_cast<UiControl*>(e);
+            item.control = e->as<UiControl>();
             item.object = o;
             item.canvas = isCanvasType(*e) ? canvas : nullptr;
             item.canvasOrder = item.canvas ? canvasOrder : 0;
@@ -227,7 +233,7 @@ bool UiSystem::hits(const Item& item, Vec2 point) const {
         auto r = canvasScreenRect(*item.object, screen_);
         return r && r->contains(point);
     }
-    auto* button = dynamic_cast<const Button*>(item.element);
+    auto* button = as<Button>(*item.element);
     if (!button) return false;
     // The line of sight through the point, along the camera's +z, met with the button's own plane.
     const Transform& t = item.object->transform();
@@ -252,7 +258,7 @@ UiControl* UiSystem::buttonAt(Vec2 point) const {
             if (!acceptsInput(*item.control) || !hits(item, point)) continue;
             return item.control;
         }
-        auto* graphic = dynamic_cast<UiGraphic*>(item.element);
+        auto* graphic = item.element->as<UiGraphic>();
         if (!item.canvas || !graphic || !graphic->raycastTarget() || !hits(item, point)) continue;
         // A graphic inside a control presses it; any other blocks what lies below.
         for (Object* o = item.object; o; o = o->parent()) {
@@ -273,7 +279,7 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
         d.canvas = item.canvas;
         if (item.canvas) {
             d.screenRect = canvasScreenRect(*item.object, screen_).value_or(Rect{});
-        } else if (dynamic_cast<const TextMesh*>(item.element)) {
+        } else if (item.element->as<TextMesh>()) {
             Vec2 p = worldToScreen(item.object->transform().position());
             d.screenRect = {p.x, p.y, 0, 0};
         } else {

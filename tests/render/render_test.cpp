@@ -1053,6 +1053,48 @@ TEST_F(RenderUiTest, TwoShadesInARowAreDrawnAsOneAndWhatCannotBeSeenIsLeftOut) {
     }
 }
 
+// The texts of a screen are drawn together, as are its plates, yet what covers a text later
+// still covers it: a shade tints it, an opaque plate over half of it hides that half.
+TEST_F(RenderUiTest, ThePlatesAndTextsOfAScreenDrawTogetherUnderWhatCoversThem) {
+    const Color plateColour{0.15f, 0.15f, 0.2f, 1}, shadeColour{0.9f, 0.1f, 0.1f, 0.5f}, coverColour{0.1f, 0.6f, 0.2f, 1};
+    std::vector<rr::Object*> plates;
+    for (int i = 0; i < 4; ++i) {
+        plates.push_back(spriteButton("Plate" + std::to_string(i), {-450.f + 300.f * static_cast<float>(i), 0}, {250, 120}, plateColour));
+        rr::Object* words = world.createObject("Words" + std::to_string(i));
+        words->transform().setPosition(plates.back()->transform().position());
+        auto* mesh = words->addComponent<rr::TextMesh>();
+        mesh->setText("HH");
+        mesh->fontSize = 60;
+        mesh->anchor = rr::TextAnchor::MiddleCenter;
+        mesh->setColor(Color::white());
+        mesh->setDepth(1);
+    }
+    auto count = [&](const rr::render::Image& image, rr::Rect r, auto&& is) {
+        int n = 0;
+        for (float y = r.y + 2; y < r.y + r.height - 2; y += 1)
+            for (float x = r.x + 2; x < r.x + r.width - 2; x += 1) n += is(at(image, {x, y})) ? 1 : 0;
+        return n;
+    };
+    auto white = [](Color p) { return p.r > 0.8f && p.g > 0.8f && p.b > 0.8f; };
+    rr::render::Image image = frame();
+    for (rr::Object* plate : plates) EXPECT_GT(count(image, *ui.screenRectOf(*plate), white), 100) << plate->name();
+    EXPECT_EQ(window->interfaceFigures().interfaceDraws, 2u) << "one draw for the plates, one for their texts";
+
+    rr::Object* shade = spriteButton("Shade", {-450, 0}, {250, 120}, shadeColour);
+    shade->getComponent<rr::Sprite>()->setDepth(2);
+    rr::Object* cover = spriteButton("Cover", {-150 - 62.5f, 0}, {125, 120}, coverColour);
+    cover->getComponent<rr::Sprite>()->setDepth(2);
+    image = frame();
+    const rr::Rect shaded = *ui.screenRectOf(*shade), covered = *ui.screenRectOf(*cover), plate1 = *ui.screenRectOf(*plates[1]);
+    EXPECT_EQ(count(image, shaded, white), 0) << "the shade lies over the text";
+    EXPECT_GT(count(image, shaded, [](Color p) { return p.r > 0.8f && p.g > 0.4f && p.g < 0.7f; }), 100) << "the text shows through it";
+    EXPECT_EQ(count(image, covered, white), 0) << "the opaque plate hides its half of the text";
+    EXPECT_GT(count(image, {covered.x + covered.width, plate1.y, plate1.x + plate1.width - covered.x - covered.width, plate1.height}, white), 50)
+        << "the other half shows";
+    for (int i : {2, 3}) EXPECT_GT(count(image, *ui.screenRectOf(*plates[i]), white), 100);
+    EXPECT_EQ(window->interfaceFigures().interfaceDraws, 3u) << "and one for what covers them";
+}
+
 TEST_F(RenderUiTest, AHiddenPanelShowsNothingOfItsChildren) {
     rr::Object* canvas = world.createObject("Canvas");
     auto* canvasSwitch = canvas->addComponent<rr::Canvas>();

@@ -21,7 +21,7 @@ Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 bool pressedHere(const Object& o) {
     for (const auto& c : o.components())
-        if (auto* control = dynamic_cast<const UiControl*>(c.get()); control && !c->destroyed() && control->isPressed()) return true;
+        if (auto* control = c->as<UiControl>(); control && !c->destroyed() && control->isPressed()) return true;
     return false;
 }
 
@@ -31,7 +31,7 @@ bool iconOver(const Object& o, const Component& control, const std::function<boo
     bool after = false;
     for (const auto& c : o.components()) {
         if (c.get() == &control) after = true;
-        else if (auto* image = dynamic_cast<const UiImage*>(c.get()); after && image && isIcon(image->spriteName)) return true;
+        else if (auto* image = c->as<UiImage>(); after && image && isIcon(image->spriteName)) return true;
     }
     return false;
 }
@@ -367,7 +367,15 @@ osgText::Font* screenFont() {
 }
 }  // namespace
 
-ScreenText::ScreenText() : text_(new osgText::Text) {
+namespace {
+// osgText's text, with the texture coordinates of its glyphs (which it keeps to itself) at hand.
+class GlyphText : public osgText::Text {
+public:
+    const osg::Vec2Array* texCoords() const { return _texcoords.get(); }
+};
+}  // namespace
+
+ScreenText::ScreenText() : text_(new GlyphText) {
     text_->setFont(screenFont());
     text_->setFontResolution(48, 48);
     text_->setCharacterSizeMode(osgText::Text::OBJECT_COORDS);
@@ -386,6 +394,7 @@ void ScreenText::set(unsigned long long changes, const std::string& text, Vec2 a
             shown_ = text;
             text_->setText(text, osgText::String::ENCODING_UTF8);
             ++layouts_;
+            glyphsStale_ = true;
         }
     }
     set(shown_, at, pixels, color, anchor, wrap);
@@ -397,16 +406,19 @@ void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color
         changesShown_ = ~0ull;
         text_->setText(text, osgText::String::ENCODING_UTF8);
         ++layouts_;
+        glyphsStale_ = true;
     }
     if (!(at == at_)) {
         at_ = at;
         text_->setPosition({at.x, at.y, 0});
+        glyphsStale_ = true;
     }
     pixels = std::max(1.f, pixels);
     if (pixels != pixels_) {
         pixels_ = pixels;
         text_->setCharacterSize(pixels);
         ++layouts_;
+        glyphsStale_ = true;
     }
     if (!(color == color_)) {
         color_ = color;
@@ -416,12 +428,48 @@ void ScreenText::set(const std::string& text, Vec2 at, float pixels, Color color
         anchor_ = static_cast<int>(anchor);
         text_->setAlignment(textAlignment(anchor));
         ++layouts_;
+        glyphsStale_ = true;
     }
     if (wrap != wrap_) {
         wrap_ = wrap;
         text_->setMaximumWidth(wrap > 0 ? wrap : 0);
         ++layouts_;
+        glyphsStale_ = true;
     }
+}
+
+const std::vector<ScreenText::GlyphRun>& ScreenText::glyphs() {
+    if (!glyphsStale_) return glyphs_;
+    glyphsStale_ = false;
+    glyphs_.clear();
+    if (shown_.empty()) return glyphs_;
+    const auto& text = static_cast<const GlyphText&>(*text_);
+    const osg::Vec3Array* coords = text.getCoords().get();
+    const osg::Vec2Array* uvs = text.texCoords();
+    if (!coords || !uvs) return glyphs_;
+    osg::Matrix m;
+    text.computeMatrix(m, nullptr);
+    for (const auto& [texture, quads] : text.getTextureGlyphQuadMap()) {
+        const osg::DrawElements* indices = quads._primitives.get();
+        if (!indices || indices->getNumIndices() == 0) continue;
+        GlyphRun run;
+        run.texture = texture.get();
+        auto put = [&](unsigned i) {
+            if (i >= coords->size() || i >= uvs->size()) return;
+            run.vertices.push_back((*coords)[i] * m);
+            run.uvs.push_back((*uvs)[i]);
+        };
+        const unsigned n = indices->getNumIndices();
+        if (indices->getMode() == GL_TRIANGLES) {
+            for (unsigned i = 0; i < n; ++i) put(indices->index(i));
+        } else if (indices->getMode() == GL_QUADS) {
+            for (unsigned q = 0; q + 3 < n; q += 4)
+                for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u}) put(indices->index(q + k));
+        }
+        if (run.vertices.size() % 3) run.vertices.resize(run.vertices.size() / 3 * 3), run.uvs.resize(run.vertices.size());
+        if (!run.vertices.empty()) glyphs_.push_back(std::move(run));
+    }
+    return glyphs_;
 }
 
 std::optional<Rect> ScreenText::extent() {
@@ -453,26 +501,171 @@ void drawInNodeOrder(osg::Node& root) {
     root.getOrCreateStateSet()->setRenderBinDetails(0, "TraversalOrderBin", osg::StateSet::OVERRIDE_RENDERBIN_DETAILS);
 }
 
+// ---- Batches ----
+
+namespace {
+Rect boundsOf(const std::vector<osg::Vec3>& v) {
+    float x0 = v[0].x(), x1 = x0, y0 = v[0].y(), y1 = y0;
+    for (const osg::Vec3& p : v) {
+        x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
+        y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+bool touches(Rect a, Rect b) { return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height; }
+}  // namespace
+
+Batches::Batches() : group_(new osg::Group) { drawInNodeOrder(*group_); }
+
+void Batches::begin() { pieces_.clear(); }
+
+void Batches::add(const Shapes& shapes) {
+    if (shapes.vertices().empty()) return;
+    Piece p;
+    p.key = {shapes.icon(), nullptr, shapes.blends()};
+    p.box = boundsOf(shapes.vertices());
+    p.owner = &shapes;
+    p.vertices = &shapes.vertices();
+    p.colours = &shapes.colours();
+    p.uvs = &shapes.uvs();
+    pieces_.push_back(p);
+}
+
+void Batches::add(ScreenText& text) {
+    auto box = text.extent();
+    if (!box) return;
+    osg::StateSet* state = text.node()->getStateSet();
+    for (const ScreenText::GlyphRun& run : text.glyphs()) {
+        Piece p;
+        p.key = {run.texture, state, true};
+        p.box = *box;
+        p.owner = &text;
+        p.vertices = &run.vertices;
+        p.colour = text.colour();
+        p.uvs = &run.uvs;
+        pieces_.push_back(p);
+    }
+}
+
+osg::StateSet* Batches::state(const Key& key) {
+    auto& slot = states_[{key.texture, key.glyphState, key.blends}];
+    if (slot) return slot.get();
+    if (key.glyphState) {
+        // The text's own state (its shader and blending), with the glyph texture it binds itself.
+        slot = new osg::StateSet(*key.glyphState, osg::CopyOp::SHALLOW_COPY);
+        slot->setTextureAttribute(0, key.texture);
+        return slot.get();
+    }
+    slot = new osg::StateSet;
+    if (key.texture) {
+        slot->setTextureAttributeAndModes(0, key.texture, osg::StateAttribute::ON);
+        slot->setTextureAttribute(0, new osg::TexEnv(osg::TexEnv::MODULATE));
+    } else {
+        slot->setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::OFF);
+    }
+    // The screen passes turn blending on; an opaque draw turns it off for itself.
+    if (!key.blends) slot->setMode(GL_BLEND, osg::StateAttribute::OFF);
+    return slot.get();
+}
+
+Batches::Draw& Batches::draw(size_t i) {
+    while (draws_.size() <= i) {
+        Draw d;
+        d.geometry = new osg::Geometry;
+        d.vertices = new osg::Vec3Array;
+        d.colours = new osg::Vec4Array;
+        d.uvs = new osg::Vec2Array;
+        d.draw = new osg::DrawArrays(GL_TRIANGLES, 0, 0);
+        d.geometry->setVertexArray(d.vertices);
+        d.geometry->setColorArray(d.colours, osg::Array::BIND_PER_VERTEX);
+        d.geometry->setTexCoordArray(0, d.uvs, osg::Array::BIND_PER_VERTEX);
+        d.geometry->addPrimitiveSet(d.draw);
+        d.geometry->setUseDisplayList(false);
+        d.geometry->setUseVertexBufferObjects(true);
+        d.geometry->setDataVariance(osg::Object::DYNAMIC);
+        d.geometry->setCullingActive(false);
+        draws_.push_back(std::move(d));
+    }
+    return draws_[i];
+}
+
+void Batches::end() {
+    struct Batch {
+        Key key;
+        std::vector<size_t> pieces;
+        std::vector<std::pair<Rect, const void*>> boxes;
+    };
+    std::vector<Batch> batches;
+    // Whether a piece may be drawn with the batch `at`, ahead of the batches after it.
+    auto free = [&](size_t at, const Piece& p) {
+        for (size_t b = at + 1; b < batches.size(); ++b)
+            for (const auto& [box, owner] : batches[b].boxes)
+                if (owner != p.owner && touches(box, p.box)) return false;
+        return true;
+    };
+    auto last = [&](const Key& key) -> std::optional<size_t> {
+        for (size_t b = batches.size(); b-- > 0;)
+            if (batches[b].key == key) return b;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& p = pieces_[i];
+        std::optional<size_t> into;
+        if (auto b = last(p.key); b && free(*b, p)) into = b;
+        // An opaque plain shape joins blended plain ones rather than cost a draw of its own.
+        if (!into && !p.key.texture && !p.key.blends)
+            if (auto b = last(Key{nullptr, nullptr, true}); b && free(*b, p)) into = b;
+        if (!into) {
+            batches.push_back({p.key, {}, {}});
+            into = batches.size() - 1;
+        }
+        batches[*into].pieces.push_back(i);
+        batches[*into].boxes.emplace_back(p.box, p.owner);
+    }
+    for (size_t b = 0; b < batches.size(); ++b) {
+        Draw& d = draw(b);
+        nextVertices_.clear();
+        nextColours_.clear();
+        nextUvs_.clear();
+        for (size_t i : batches[b].pieces) {
+            const Piece& p = pieces_[i];
+            nextVertices_.insert(nextVertices_.end(), p.vertices->begin(), p.vertices->end());
+            if (p.colours) nextColours_.insert(nextColours_.end(), p.colours->begin(), p.colours->end());
+            else nextColours_.resize(nextColours_.size() + p.vertices->size(), p.colour);
+            nextUvs_.insert(nextUvs_.end(), p.uvs->begin(), p.uvs->end());
+        }
+        bool moved = nextVertices_ != d.vertices->asVector();
+        bool recoloured = nextColours_ != d.colours->asVector();
+        if (moved) {
+            d.vertices->asVector().swap(nextVertices_);
+            d.vertices->dirty();
+            d.draw->setCount(static_cast<GLsizei>(d.vertices->size()));
+            d.geometry->dirtyBound();
+        }
+        if (recoloured) {
+            d.colours->asVector().swap(nextColours_);
+            d.colours->dirty();
+        }
+        if (nextUvs_ != d.uvs->asVector()) {
+            d.uvs->asVector().swap(nextUvs_);
+            d.uvs->dirty();
+        }
+        osg::StateSet* s = state(batches[b].key);
+        if (d.geometry->getStateSet() != s) d.geometry->setStateSet(s);
+    }
+    used_ = batches.size();
+    bool same = group_->getNumChildren() == used_;
+    for (size_t i = 0; same && i < used_; ++i) same = group_->getChild(static_cast<unsigned>(i)) == draws_[i].geometry.get();
+    if (!same) {
+        group_->removeChildren(0, group_->getNumChildren());
+        for (size_t i = 0; i < used_; ++i) group_->addChild(draws_[i].geometry.get());
+    }
+}
+
 // ---- UiLayer ----
 
 UiLayer::UiLayer(const std::filesystem::path& contentDir)
-    : toolkit_(new osg::Group), canvases_(new osg::Group), overlay_(new osg::Group),
-      icons_(contentDir.empty() ? std::filesystem::path() : contentDir / "sprites", false) {
-    for (osg::Group* g : {toolkit_.get(), canvases_.get(), overlay_.get()}) drawInNodeOrder(*g);
-    helpNode_ = new osg::Group;
-    helpNode_->addChild(helpShapes_.geometry());
-    advertNode_ = new osg::Group;
-    advertNode_->addChild(advertShapes_.geometry());
-    advertNode_->addChild(advertTitle_.node());
-    advertNode_->addChild(advertClose_.node());
-    bannerNode_ = new osg::Group;
-    bannerNode_->addChild(bannerShapes_.geometry());
-    bannerNode_->addChild(bannerTitle_.node());
-    for (osg::Group* g : {bannerNode_.get(), helpNode_.get(), advertNode_.get()}) {
-        g->setNodeMask(0);
-        overlay_->addChild(g);
-    }
-}
+    : icons_(contentDir.empty() ? std::filesystem::path() : contentDir / "sprites", false) {}
 
 UiLayer::~UiLayer() = default;
 
@@ -487,24 +680,15 @@ UiLayer::Element& UiLayer::element(const UiElement& e) {
         it = elements_.try_emplace(&e).first;
         Element& made = it->second;
         made.life = life;
-        made.node = new osg::Group;
-        made.node->addChild(made.shapes.geometry());
     }
     it->second.stamp = stamp_;
     return it->second;
 }
 
-void UiLayer::setChildren(osg::Group& group, const std::vector<osg::Node*>& nodes) {
-    bool same = group.getNumChildren() == nodes.size();
-    for (size_t i = 0; same && i < nodes.size(); ++i) same = group.getChild(static_cast<unsigned>(i)) == nodes[i];
-    if (same) return;
-    group.removeChildren(0, group.getNumChildren());
-    for (osg::Node* n : nodes) group.addChild(n);
-}
-
 void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, const std::vector<std::string>& helpLines) {
     ++stamp_;
-    std::vector<osg::Node*> toolkitNodes, canvasNodes;
+    toolkit_.begin();
+    canvases_.begin();
     bool toolkitHidden = false, canvasesHidden = false;
     drawn_ = 0;
     textsDrawn_ = 0;
@@ -582,11 +766,13 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
             shapePixels_ += elements[i]->shapes.pixels(screen);
             if (elements[i]->text && elements[i]->text->node()->getNodeMask()) ++textsDrawn_;
             if (elements[i]->shapes.geometry()->getNodeMask()) ++shapesDrawn_;
-            (items[i].canvas ? canvasNodes : toolkitNodes).push_back(elements[i]->node.get());
+            Batches& into = items[i].canvas ? canvases_ : toolkit_;
+            into.add(elements[i]->shapes);
+            if (elements[i]->text && elements[i]->text->node()->getNodeMask()) into.add(*elements[i]->text);
         }
     }
-    setChildren(*toolkit_, toolkitNodes);
-    setChildren(*canvases_, canvasNodes);
+    toolkit_.end();
+    canvases_.end();
     for (auto it = elements_.begin(); it != elements_.end();)
         it = it->second.stamp != stamp_ ? elements_.erase(it) : std::next(it);
     updateOverlay(screen, help, helpLines);
@@ -595,32 +781,25 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
 
 void UiLayer::setWarmUp(bool on) {
     warmingUp_ = on;
-    if (!warmUpNode_) {
-        warmUpNode_ = new osg::Group;
-        warmUpPlain_.begin();
-        warmUpPlain_.quad(Rect{0, 0, 8, 8}, Color{0.5f, 0.5f, 0.5f, 1});
-        warmUpPlain_.end();
-        warmUpBlended_.begin();
-        warmUpBlended_.quad(Rect{0, 0, 8, 8}, Color{0.5f, 0.5f, 0.5f, 0.5f});
-        warmUpBlended_.end();
-        // Any icon of the content will do: every icon draws through the same state.
-        for (const char* name : {"button", "lock", "coin", "arrow", "pause"})
-            if (auto [texture, opaque] = icon(name); texture) {
-                warmUpIcon_.setIcon(texture, opaque);
-                break;
-            }
-        warmUpIcon_.begin();
-        warmUpIcon_.quad(Rect{0, 0, 8, 8}, Color::white(), Rect{0, 0, 1, 1});
-        warmUpIcon_.end();
-        std::string every;
-        for (char c = ' '; c <= '~'; ++c) every += c;
-        warmUpText_.set(every, {0, 0}, 24, Color::white(), TextAnchor::LowerLeft);
-        for (osg::Drawable* d : {static_cast<osg::Drawable*>(warmUpPlain_.geometry()), static_cast<osg::Drawable*>(warmUpBlended_.geometry()),
-                                 static_cast<osg::Drawable*>(warmUpIcon_.geometry()), static_cast<osg::Drawable*>(warmUpText_.node())})
-            warmUpNode_->addChild(d);
-    }
-    if (on && !overlay_->containsNode(warmUpNode_.get())) overlay_->addChild(warmUpNode_.get());
-    if (!on) overlay_->removeChild(warmUpNode_.get());
+    if (!on || !warmUpPlain_.vertices().empty()) return;
+    warmUpPlain_.begin();
+    warmUpPlain_.quad(Rect{0, 0, 8, 8}, Color{0.5f, 0.5f, 0.5f, 1});
+    warmUpPlain_.end();
+    warmUpBlended_.begin();
+    warmUpBlended_.quad(Rect{0, 0, 8, 8}, Color{0.5f, 0.5f, 0.5f, 0.5f});
+    warmUpBlended_.end();
+    // Any icon of the content will do: every icon draws through the same state.
+    for (const char* name : {"button", "lock", "coin", "arrow", "pause"})
+        if (auto [texture, opaque] = icon(name); texture) {
+            warmUpIcon_.setIcon(texture, opaque);
+            break;
+        }
+    warmUpIcon_.begin();
+    warmUpIcon_.quad(Rect{0, 0, 8, 8}, Color::white(), Rect{0, 0, 1, 1});
+    warmUpIcon_.end();
+    std::string every;
+    for (char c = ' '; c <= '~'; ++c) every += c;
+    warmUpText_.set(every, {0, 0}, 24, Color::white(), TextAnchor::LowerLeft);
 }
 
 UiLayer::Counts UiLayer::counts() const {
@@ -632,6 +811,7 @@ UiLayer::Counts UiLayer::counts() const {
         if (e.text) addText(*e.text);
     }
     for (const Shapes* s : {&helpShapes_, &advertShapes_, &bannerShapes_}) add(*s);
+    out.draws = toolkit_.draws() + canvases_.draws() + overlay_.draws();
     for (const auto& t : helpTexts_) addText(*t);
     for (const ScreenText* t : {&advertTitle_, &advertClose_, &bannerTitle_}) addText(*t);
     out.drawn = drawn_;
@@ -651,14 +831,13 @@ std::pair<osg::Texture2D*, bool> UiLayer::icon(const std::string& name) {
 
 bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime) {
     const UiElement* el = item.element;
+    // Asked every frame of every element: the remembered casts (the element itself is not changed).
+    UiElement& kind = const_cast<UiElement&>(*el);
     const Object& o = el->object();
     const Rect r = item.screenRect;
     float canvasScale = item.canvas ? item.canvas->scaleFactor(ui.screenSize()) : 1.f;
     auto text = [&]() -> ScreenText& {
-        if (!out.text) {
-            out.text = std::make_unique<ScreenText>();
-            out.node->addChild(out.text->node());
-        }
+        if (!out.text) out.text = std::make_unique<ScreenText>();
         out.text->node()->setNodeMask(~0u);
         return *out.text;
     };
@@ -668,7 +847,7 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
     const Vec2 screen = ui.screenSize();
     bool hidesAll = false;
 
-    if (auto* sprite = dynamic_cast<const Sprite*>(el)) {
+    if (auto* sprite = kind.as<Sprite>()) {
         // The drawn part of the sprite, through the object's transform onto the screen.
         Rect local = sprite->drawnLocalRect();
         const Transform& t = o.transform();
@@ -683,16 +862,16 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
             s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
             hidesAll = c.a >= 1 && (!icon || opaqueIcon) && holdsScreen(corners, screen);
         }
-    } else if (auto* mesh = dynamic_cast<const TextMesh*>(el)) {
+    } else if (auto* mesh = kind.as<TextMesh>()) {
         float pixels = static_cast<float>(mesh->fontSize) * mesh->characterSize * std::fabs(o.transform().lossyScale().y) *
                        ui.spritePixelsPerUnit();
         text().set(mesh->textChanges(), mesh->text(), {r.x, r.y}, pixels, mesh->color(), mesh->anchor,
                    textWrapWidth(ui, o, r.x, mesh->anchor));
-    } else if (auto* label = dynamic_cast<const UiText*>(el)) {
+    } else if (auto* label = kind.as<UiText>()) {
         Vec2 f = anchorFraction(label->alignment);
         text().set(label->textChanges(), label->text(), {r.x + r.width * f.x, r.y + r.height * f.y},
                    static_cast<float>(label->fontSize) * canvasScale, label->color(), label->alignment, r.width);
-    } else if (auto* image = dynamic_cast<const UiImage*>(el)) {
+    } else if (auto* image = kind.as<UiImage>()) {
         Color c = image->color();
         if (pressedHere(o)) c = scaled(c, 0.75f);
         float fill = image->fillAmount();
@@ -742,13 +921,13 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
                 break;
             }
         }
-    } else if (auto* bar = dynamic_cast<const Scrollbar*>(el)) {
+    } else if (auto* bar = kind.as<Scrollbar>()) {
         float k = bar->interactable() ? 1.f : 0.6f;
         s.quad(r, Color{0.18f, 0.18f, 0.2f, 0.85f});
         float size = std::max(0.05f, bar->size());
         float from = bar->value() * (1 - size);
         s.quad(along(r, bar->direction, from, from + size), scaled(Color{0.85f, 0.85f, 0.88f, 1}, k));
-    } else if (auto* slider = dynamic_cast<const Slider*>(el); slider && !iconOver(o, *slider, [&](const std::string& n) { return icon(n).first != nullptr; })) {
+    } else if (auto* slider = kind.as<Slider>(); slider && !iconOver(o, *slider, [&](const std::string& n) { return icon(n).first != nullptr; })) {
         float k = slider->interactable() ? 1.f : 0.6f;
         bool wide = horizontal(slider->direction);
         float thick = wide ? r.height : r.width;
@@ -759,7 +938,7 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         Rect end = along(r, slider->direction, slider->value(), slider->value());
         Vec2 centre = wide ? Vec2{end.x, r.y + r.height / 2} : Vec2{r.x + r.width / 2, end.y};
         s.quad(Rect{centre.x - thick / 2, centre.y - thick / 2, thick, thick}, scaled(Color{0.95f, 0.95f, 0.95f, 1}, k));
-    } else if (auto* field = dynamic_cast<const InputField*>(el)) {
+    } else if (auto* field = kind.as<InputField>()) {
         bool ownGraphic = !o.getComponents<UiGraphic>().empty();
         if (!ownGraphic) {
             s.quad(r, Color{0.97f, 0.97f, 0.97f, 1});
@@ -788,7 +967,7 @@ void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::strin
     if (advertShown_) help = false;
     // Banner strip.
     auto strip = advertShown_ ? std::nullopt : bannerStrip(screen);
-    bannerNode_->setNodeMask(strip ? ~0u : 0u);
+    overlay_.begin();
     if (strip) {
         bannerShapes_.begin();
         bannerShapes_.quad(*strip, Color{0.92f, 0.92f, 0.9f, 1});
@@ -796,9 +975,10 @@ void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::strin
         bannerShapes_.end();
         bannerTitle_.set("Advertisement", {strip->x + strip->width / 2, strip->y + strip->height / 2}, 20 * k,
                          Color{0.2f, 0.2f, 0.2f, 1}, TextAnchor::MiddleCenter);
+        overlay_.add(bannerShapes_);
+        overlay_.add(bannerTitle_);
     }
     // Help.
-    helpNode_->setNodeMask(help ? ~0u : 0u);
     if (help) {
         float lineHeight = 28 * k, width = 620 * k;
         float height = lineHeight * static_cast<float>(lines.size() + 1) + 30 * k;
@@ -807,21 +987,16 @@ void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::strin
         helpShapes_.quad(panel, Color{0.05f, 0.05f, 0.08f, 0.82f});
         helpShapes_.frame(panel, 2 * k, Color{0.8f, 0.8f, 0.85f, 0.9f});
         helpShapes_.end();
-        while (helpTexts_.size() < lines.size() + 1) {
-            helpTexts_.push_back(std::make_unique<ScreenText>());
-            helpNode_->addChild(helpTexts_.back()->node());
-        }
+        while (helpTexts_.size() < lines.size() + 1) helpTexts_.push_back(std::make_unique<ScreenText>());
         float y = panel.y + panel.height - 15 * k;
         helpTexts_[0]->set("Keys (F1 closes)", {panel.x + 20 * k, y}, 24 * k, Color{1, 0.85f, 0.3f, 1}, TextAnchor::UpperLeft);
-        for (size_t i = 0; i < helpTexts_.size() - 1; ++i) {
-            helpTexts_[i + 1]->node()->setNodeMask(i < lines.size() ? ~0u : 0u);
-            if (i < lines.size())
-                helpTexts_[i + 1]->set(lines[i], {panel.x + 20 * k, y - lineHeight * static_cast<float>(i + 1)}, 20 * k, Color::white(),
-                                       TextAnchor::UpperLeft);
-        }
+        for (size_t i = 0; i < lines.size(); ++i)
+            helpTexts_[i + 1]->set(lines[i], {panel.x + 20 * k, y - lineHeight * static_cast<float>(i + 1)}, 20 * k, Color::white(),
+                                   TextAnchor::UpperLeft);
+        overlay_.add(helpShapes_);
+        for (size_t i = 0; i <= lines.size(); ++i) overlay_.add(*helpTexts_[i]);
     }
     // Full-screen advert over everything.
-    advertNode_->setNodeMask(advertShown_ ? ~0u : 0u);
     if (advertShown_) {
         AdvertLayout layout = fullScreenAdvertLayout(screen);
         advertShapes_.begin();
@@ -833,7 +1008,15 @@ void UiLayer::updateOverlay(Vec2 screen, bool help, const std::vector<std::strin
         advertTitle_.set("Advertisement", {screen.x / 2, screen.y / 2}, 56 * k, Color{0.25f, 0.25f, 0.25f, 1}, TextAnchor::MiddleCenter);
         Rect c = layout.closeButton;
         advertClose_.set("X", {c.x + c.width / 2, c.y + c.height / 2}, c.height * 0.6f, Color::white(), TextAnchor::MiddleCenter);
+        overlay_.add(advertShapes_);
+        overlay_.add(advertTitle_);
+        overlay_.add(advertClose_);
     }
+    if (warmingUp_) {
+        for (const Shapes* shapes : {&warmUpPlain_, &warmUpBlended_, &warmUpIcon_}) overlay_.add(*shapes);
+        overlay_.add(warmUpText_);
+    }
+    overlay_.end();
 }
 
 }  // namespace rr::render::detail

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,9 +26,10 @@ namespace rr::render::detail {
 
 // Coloured triangles in one geometry; with an icon, quads show the part `uv` (0..1 from its lower
 // left) of it, tinted by their colour. Filled anew each frame between begin() and end(), but what
-// the geometry holds (and the driver has) changes only where the fill differs: a shape that stands
-// still uploads nothing, one that only changed colour uploads its colours. Shapes without any
-// transparency (no alpha below 1, no icon with transparent pixels) draw without blending.
+// the geometry holds changes only where the fill differs: a shape that stands still uploads
+// nothing, one that only changed colour uploads its colours. Shapes without any transparency (no
+// alpha below 1, no icon with transparent pixels) draw without blending. The interface's passes
+// draw its triangles through Batches, not its geometry.
 class Shapes {
 public:
     Shapes();
@@ -63,6 +65,11 @@ public:
     bool blends() const { return blends_; }
     // Times end() handed the geometry new vertices or colours (what a frame uploads).
     unsigned long long uploads() const { return uploads_; }
+    // After end(): the triangles (three vertices each) with their colours and icon coordinates.
+    const std::vector<osg::Vec3>& vertices() const { return vertices_->asVector(); }
+    const std::vector<osg::Vec4>& colours() const { return colors_->asVector(); }
+    const std::vector<osg::Vec2>& uvs() const { return uvs_->asVector(); }
+    osg::Texture2D* icon() const { return icon_; }
 
 private:
     osg::ref_ptr<osg::Geometry> geometry_;
@@ -96,9 +103,20 @@ public:
     std::optional<Rect> extent();
     // Times the text was given new characters (each one lays the glyphs out again).
     unsigned long long layouts() const { return layouts_; }
+    // Its glyphs as triangles on the screen, one run per glyph texture, kept until the text, its
+    // place, size, alignment or wrap change.
+    struct GlyphRun {
+        osg::Texture2D* texture = nullptr;
+        std::vector<osg::Vec3> vertices;
+        std::vector<osg::Vec2> uvs;
+    };
+    const std::vector<GlyphRun>& glyphs();
+    osg::Vec4 colour() const { return {color_.r, color_.g, color_.b, color_.a}; }
 
 private:
     osg::ref_ptr<osgText::Text> text_;
+    std::vector<GlyphRun> glyphs_;
+    bool glyphsStale_ = true;
     std::string shown_;
     unsigned long long changesShown_ = ~0ull;
     unsigned long long layouts_ = 0;
@@ -106,6 +124,58 @@ private:
     float pixels_ = -1, wrap_ = -1;
     Color color_{-1, -1, -1, -1};
     int anchor_ = -1;
+};
+
+// What one pass of the interface shows, in draw order, put into as few draws as that order allows:
+// shapes and glyphs of the same state (plain colour, one icon or one glyph texture; blended or not)
+// share a draw as long as nothing drawn between them overlaps them, so that the texts of a screen
+// become one draw per glyph texture wherever no shape lies over or under them in between. An
+// opaque plain shape may join a draw of blended ones (blending an opaque colour paints it). Each
+// draw's arrays are handed to the driver only when they changed.
+class Batches {
+public:
+    Batches();
+    osg::Group* node() { return group_.get(); }
+    void begin();
+    void add(const Shapes& shapes);
+    void add(ScreenText& text);
+    void end();
+    size_t draws() const { return used_; }
+
+private:
+    struct Key {
+        osg::Texture2D* texture = nullptr;
+        osg::StateSet* glyphState = nullptr;  // the text's own drawing state, for glyphs
+        bool blends = true;
+        bool operator==(const Key&) const = default;
+    };
+    struct Piece {
+        Key key;
+        Rect box;
+        const void* owner = nullptr;  // a text's runs never hide one another
+        const std::vector<osg::Vec3>* vertices = nullptr;
+        const std::vector<osg::Vec4>* colours = nullptr;  // null: `colour` for all
+        osg::Vec4 colour;
+        const std::vector<osg::Vec2>* uvs = nullptr;
+    };
+    struct Draw {
+        osg::ref_ptr<osg::Geometry> geometry;
+        osg::ref_ptr<osg::Vec3Array> vertices;
+        osg::ref_ptr<osg::Vec4Array> colours;
+        osg::ref_ptr<osg::Vec2Array> uvs;
+        osg::ref_ptr<osg::DrawArrays> draw;
+    };
+    osg::StateSet* state(const Key& key);
+    Draw& draw(size_t i);
+
+    osg::ref_ptr<osg::Group> group_;
+    std::vector<Piece> pieces_;
+    std::vector<Draw> draws_;
+    size_t used_ = 0;
+    std::map<std::tuple<osg::Texture2D*, osg::StateSet*, bool>, osg::ref_ptr<osg::StateSet>> states_;
+    std::vector<osg::Vec3> nextVertices_;
+    std::vector<osg::Vec4> nextColours_;
+    std::vector<osg::Vec2> nextUvs_;
 };
 
 // Sets up a state for drawing in screen pixels: no lighting, no depth test, blending.
@@ -119,12 +189,12 @@ public:
     explicit UiLayer(const std::filesystem::path& contentDir = {});
     ~UiLayer();
 
-    osg::Group* toolkit() { return toolkit_.get(); }
-    osg::Group* canvases() { return canvases_.get(); }
-    osg::Group* overlay() { return overlay_.get(); }
+    osg::Group* toolkit() { return toolkit_.node(); }
+    osg::Group* canvases() { return canvases_.node(); }
+    osg::Group* overlay() { return overlay_.node(); }
 
     void update(World& world, Vec2 screen, double realTime, bool help, const std::vector<std::string>& helpLines);
-    bool hasToolkitItems() const { return toolkit_->getNumChildren() > 0; }
+    bool hasToolkitItems() const { return toolkit_.draws() > 0; }
     bool advertShown() const { return advertShown_; }
 
     // What an opaque element over the whole screen hides this frame: the passes drawn before the
@@ -142,6 +212,7 @@ public:
         double shapePixels = 0;  // the screen area their shapes cover, summed (overlaps twice)
         size_t textsDrawn = 0;   // of the elements drawn, those whose text is drawn
         size_t shapesDrawn = 0;  // of the elements drawn, those whose shapes are drawn
+        size_t draws = 0;        // the draws the interface's passes hand the driver this frame
     };
     Counts counts() const;
     // Shows (in the overlay) an opaque and a blended shape, an icon and a text of every printable
@@ -151,7 +222,6 @@ public:
 private:
     struct Element {
         std::weak_ptr<const bool> life;
-        osg::ref_ptr<osg::Group> node;
         Shapes shapes;
         std::unique_ptr<ScreenText> text;
         unsigned stamp = 0;
@@ -162,10 +232,9 @@ private:
     bool drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime);
     // The icon of that name and whether it has no transparent pixel.
     std::pair<osg::Texture2D*, bool> icon(const std::string& name);
-    void setChildren(osg::Group& group, const std::vector<osg::Node*>& nodes);
     void updateOverlay(Vec2 screen, bool help, const std::vector<std::string>& helpLines);
 
-    osg::ref_ptr<osg::Group> toolkit_, canvases_, overlay_;
+    Batches toolkit_, canvases_, overlay_;
     std::unordered_map<const UiElement*, Element> elements_;
     unsigned stamp_ = 0;
     TextureLibrary icons_;
@@ -176,12 +245,10 @@ private:
     double shapePixels_ = 0;
 
     // The window's own overlays.
-    osg::ref_ptr<osg::Group> helpNode_, advertNode_, bannerNode_;
     Shapes helpShapes_, advertShapes_, bannerShapes_;
     std::vector<std::unique_ptr<ScreenText>> helpTexts_;
     ScreenText advertTitle_, advertClose_, bannerTitle_;
     bool advertShown_ = false;
-    osg::ref_ptr<osg::Group> warmUpNode_;
     bool warmingUp_ = false;
     Shapes warmUpPlain_, warmUpBlended_, warmUpIcon_;
     ScreenText warmUpText_;
