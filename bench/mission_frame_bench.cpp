@@ -4,8 +4,11 @@
 // worked as a headless run starts it (Worked, one physics step a frame). Every run is the same
 // 3600 frames, so that with and without presentation the same moments of the mission are measured
 // (a run as long as the timer likes would measure a later mission state the faster it goes).
+// RR_BENCH_FRAMES sets another count: instruction counts of two lengths under a profiler
+// (scripts/presentation_cost.sh) take their difference, leaving out the first frames' one-off work.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "bench/bench_engine.h"
@@ -19,7 +22,12 @@
 
 namespace {
 
-constexpr int kFrames = 3600;  // a minute of game time at 60 frames a second, more at a physics step
+// A minute of game time at 60 frames a second, more at a physics step.
+int frames() {
+    const char* set = std::getenv("RR_BENCH_FRAMES");
+    const int n = set ? std::atoi(set) : 0;
+    return n > 0 ? n : 3600;
+}
 
 void BM_MissionFrameHeadless(benchmark::State& state) {
     rr::log::setLevel(rr::LogLevel::Error);
@@ -58,12 +66,12 @@ void BM_MissionFrameWorked(benchmark::State& state) {
 BENCHMARK(BM_MissionFrameHeadless)
     ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
-    ->Iterations(kFrames)
+    ->Iterations(frames())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MissionFrameWorked)
     ->ArgsProduct({benchmark::CreateDenseRange(1, bench::kMissions, 1), {0, 1}})
     ->ArgNames({"level", "presentation"})
-    ->Iterations(kFrames)
+    ->Iterations(frames())
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

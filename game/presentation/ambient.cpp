@@ -62,21 +62,21 @@ void rock(Behaviour& b, float angle, float delay, const char* then) {
     b.world().tweens().rotateTo(b.object(), s);
 }
 
-// Asks the object to run the recipe unless it still runs the same request. `seen` is the tweens'
-// changes() when it was last found tweening: while no tween has gone since, it still is.
-void requestOn(Object* on, const AmbientRecipe& recipe, Ref<Object>& requested, unsigned long long& seen) {
+// Asks the object to run the recipe unless it still runs the same request: while no tween has
+// gone since it was last found tweening, it still is.
+void requestOn(Object* on, const AmbientRecipe& recipe, LineRequest& request) {
     if (!on) return;
     TweenSystem& tweens = on->world().tweens();
-    if (requested.get() == on) {
-        if (seen == tweens.changes()) return;
-        if (tweens.isTweening(*on)) {
-            seen = tweens.changes();
+    if (request.on.get() == on) {
+        if (request.seenTweening == tweens.changes() || tweens.isTweening(*on)) {
+            request.seenTweening = tweens.changes();
+            request.seenLookups = on->world().lookupChanges();
             return;
         }
     }
     startRecipe(*on, recipe);
-    requested = on;
-    seen = 0;
+    request.on = on;
+    request.seenTweening = 0;
 }
 
 }  // namespace
@@ -201,14 +201,19 @@ void moveTOO::start() {
     world().tweens().rotateTo(object(), s);
 }
 
+bool LineRequest::stands(World& world) const {
+    return seenTweening == world.tweens().changes() && seenLookups == world.lookupChanges();
+}
+
 void LineTraffic::update() {
+    if (request_.stands(world())) return;
     if (!recipe_) recipe_ = ambientRecipe(recipeName());
     if (!recipe_) return;
     // The object asked last is the one a search would find while it is still there, still on and
     // still so named (the names of the traffic are the scene's only ones).
-    Object* last = requested_.get();
+    Object* last = request_.on.get();
     const bool stillFound = last && last->activeInHierarchy() && last->name() == movedName();
-    requestOn(stillFound ? last : find(movedName()), *recipe_, requested_, seenTweening_);
+    requestOn(stillFound ? last : find(movedName()), *recipe_, request_);
 }
 
 void move::update() {
@@ -217,13 +222,17 @@ void move::update() {
     const int level = GameManager::Instance().i_CurrentLevel;
     if (level < 1 || level > 3) return;
     const auto k = static_cast<size_t>(level - 1);
-    requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), requested_, seenTweening_);
+    if (k == line_ && request_.stands(world())) return;
+    line_ = k;
+    requestOn(find(kArrows[k]), *ambientRecipe(kLines[k]), request_);
 }
 
-// Turns that only show: written when the pose is read (TweenSystem::turn).
-void TyreRotation::update() { world().tweens().turn(object(), {180 * deltaTime(), 0, 0}); }
-void StopRotation::update() { world().tweens().turn(object(), {0, 180 * deltaTime(), 0}); }
-void RotateBehaviour::update() { world().tweens().turn(object(), RotationAmount * deltaTime()); }
+// It turns from its first frame on, as long as it is on.
+void SteadySpin::start() { world().tweens().spin(object(), degreesPerSecond()); }
+void SteadySpin::onEnable() {
+    if (started()) world().tweens().spin(object(), degreesPerSecond());
+}
+void SteadySpin::onDisable() { world().tweens().stopSpin(object()); }
 
 void rotate::update() {
     Vec3 e = transform().localEulerAngles();

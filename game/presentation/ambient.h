@@ -150,6 +150,16 @@ public:
     void start() override;
 };
 
+// What a line's request found last: the object asked, and when it was last seen running it.
+struct LineRequest {
+    Ref<Object> on;
+    unsigned long long seenTweening = 0;  // the tweens' changes() when `on` was seen tweening
+    unsigned long long seenLookups = 0;   // the world's lookupChanges() then
+    // Since it was seen running, no tween has gone and no look-up could answer otherwise: the
+    // same search finds it still, running the request still.
+    bool stands(World& world) const;
+};
+
 // Background traffic: the named object is asked every frame to drive its line. A request equal to
 // the one still running is that one, so the object keeps its pace along the line instead of
 // restarting from where it stands; nothing piles up.
@@ -162,8 +172,7 @@ protected:
     virtual std::string_view recipeName() const = 0;
 
 private:
-    Ref<Object> requested_;
-    unsigned long long seenTweening_ = 0;  // the tweens' changes() when requested_ was seen tweening
+    LineRequest request_;
     const AmbientRecipe* recipe_ = nullptr;  // its line, looked up once
 };
 
@@ -184,25 +193,38 @@ public:
     void update() override;
 
 private:
-    Ref<Object> requested_;
-    unsigned long long seenTweening_ = 0;
+    LineRequest request_;
+    size_t line_ = 0;  // of the mission the request was for
 };
 
-class TyreRotation : public Behaviour {
+// Turns its object about its own axes at a steady rate while it is on: the turn is worked out
+// from the clock when the pose is read (TweenSystem::spin), so it has nothing to do each frame.
+class SteadySpin : public Behaviour {
 public:
-    void update() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    virtual Vec3 degreesPerSecond() const = 0;
 };
 
-class StopRotation : public Behaviour {
-public:
-    void update() override;
+class TyreRotation : public SteadySpin {
+protected:
+    Vec3 degreesPerSecond() const override { return {180, 0, 0}; }
 };
 
-class RotateBehaviour : public Behaviour {
+class StopRotation : public SteadySpin {
+protected:
+    Vec3 degreesPerSecond() const override { return {0, 180, 0}; }
+};
+
+class RotateBehaviour : public SteadySpin {
 public:
     Vec3 RotationAmount{};  // degrees per second about the local axes
 
-    void update() override;
+protected:
+    Vec3 degreesPerSecond() const override { return RotationAmount; }
 };
 
 // Two degrees per frame, whatever the frame rate.

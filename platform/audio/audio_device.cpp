@@ -16,15 +16,19 @@ void SilentDevice::sync(const AudioFrame& frame) {
     for (size_t i = 0; i < frame.voices.size(); ++i) {
         const AudioVoice& v = frame.voices[i];
         DeviceVoice& d = voices_[i];
-        d.id = v.id;
-        if (v.clip) d.clip = v.clip->name;
-        else d.clip.clear();
+        // The same voice in the same place as last frame plays the same clip: an id is a start of one.
+        if (d.id != v.id) {
+            d.id = v.id;
+            if (v.clip) d.clip = v.clip->name;
+            else d.clip.clear();
+        }
         d.playing = !v.paused;
         d.paused = v.paused;
         d.offset = v.offset;
         d.gain = frame.groupGain(v);
     }
-    std::sort(voices_.begin(), voices_.end(), [](const DeviceVoice& a, const DeviceVoice& b) { return a.id < b.id; });
+    auto byId = [](const DeviceVoice& a, const DeviceVoice& b) { return a.id < b.id; };
+    if (!std::is_sorted(voices_.begin(), voices_.end(), byId)) std::sort(voices_.begin(), voices_.end(), byId);
 }
 
 namespace {

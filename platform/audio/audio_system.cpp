@@ -62,7 +62,6 @@ void AudioSystem::lateFrame(World& world) {
         if (!s->advance(dt, paused_, resumed)) untrack(*s);
 
     AudioFrame& frame = frame_;
-    frame.voices.clear();
     frame.masterVolume = master_;
     std::copy(std::begin(groups_), std::end(groups_), std::begin(frame.groupVolumes));
     frame.paused = paused_;
@@ -72,19 +71,37 @@ void AudioSystem::lateFrame(World& world) {
         frame.listenerPosition = l->transform().position();
         frame.listenerRotation = l->transform().rotation();
     }
+    // Written over last frame's voices: the same sounds playing on keep their clips' handles (no
+    // count of a shared clip goes up and down every frame).
+    size_t voices = 0;
+    auto put = [&](const AudioSource& s, std::uint64_t id, const std::shared_ptr<const AudioClip>& clip, float gain,
+                   bool loop, Vec3 at, double offset, bool seek) {
+        if (voices == frame.voices.size()) frame.voices.emplace_back();
+        AudioVoice& v = frame.voices[voices++];
+        v.id = id;
+        if (v.clip != clip) v.clip = clip;
+        v.gain = gain;
+        v.group = s.group;
+        v.pitch = s.pitch;
+        v.loop = loop;
+        v.paused = paused_ || s.state_ == AudioSource::State::Paused;
+        v.spatial = s.spatial;
+        v.position = at;
+        v.minDistance = s.minDistance;
+        v.maxDistance = s.maxDistance;
+        v.offset = offset;
+        v.seek = seek;
+    };
     for (AudioSource* s : active_) {
         Vec3 at = s->spatial ? s->transform().position() : Vec3{};
         float gain = s->mute ? 0.f : std::max(0.f, s->volume);
-        bool heldBySource = s->state_ == AudioSource::State::Paused;
         if (s->state_ != AudioSource::State::Stopped && s->voice_) {
-            frame.voices.push_back({s->voice_, s->clipData_, gain, s->group, s->pitch, s->loop, paused_ || heldBySource,
-                                    s->spatial, at, s->minDistance, s->maxDistance, s->position_, s->seek_});
+            put(*s, s->voice_, s->clipData_, gain, s->loop, at, s->position_, s->seek_);
             s->seek_ = false;
         }
-        for (const auto& shot : s->oneShots_)
-            frame.voices.push_back({shot.voice, shot.clip, gain * shot.scale, s->group, s->pitch, false, paused_ || heldBySource,
-                                    s->spatial, at, s->minDistance, s->maxDistance, shot.position, false});
+        for (const auto& shot : s->oneShots_) put(*s, shot.voice, shot.clip, gain * shot.scale, false, at, shot.position, false);
     }
+    frame.voices.resize(voices);
     frame.stopped.swap(stopped_);
     stopped_.clear();
     device_->sync(frame);

@@ -19,14 +19,13 @@ public:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o) {}
 
-    // First frame: before the behaviour's first physics step and first per-frame call. A
-    // behaviour that does not override one of the frame's calls is called there once only: the
-    // base call marks it, and the World passes it over from then on (so an override never calls
-    // these bases).
+    // First frame: before the behaviour's first physics step and first per-frame call. The World
+    // calls a behaviour only in the frame's passes its class overrides (ComponentClass::frameCalls,
+    // found at registration), so these bases are never called by it.
     virtual void start() {}
-    virtual void update() { passedOver_ |= kNoUpdate; }
-    virtual void fixedUpdate() { passedOver_ |= kNoFixedUpdate; }
-    virtual void lateUpdate() { passedOver_ |= kNoLateUpdate; }
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
 
     virtual void onTriggerEnter(Collider& other) {}
     virtual void onTriggerStay(Collider& other) {}
@@ -60,13 +59,13 @@ private:
     friend class Scheduler;
     bool started_ = false;
     bool startQueued_ = false;
-    // The World's list of behaviours that take part in the frame.
+    // The World's lists of behaviours that take part in the frame, one for each of its passes.
     unsigned long long order_ = 0;  // when it was added, among all behaviours
     bool listed_ = false;
-    bool waitingToJoin_ = false;
-    size_t slot_ = 0;
-    static constexpr unsigned kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
-    unsigned passedOver_ = 0;  // the frame's calls it does not override
+    struct PassPlace {
+        bool waitingToJoin = false;
+        size_t slot = 0;
+    } passPlace_[3];
 };
 
 }  // namespace rr

@@ -104,6 +104,10 @@ public:
     std::string name;
     std::type_index type{typeid(void)};
     bool isBehaviour = false;
+    // The frame's calls a behaviour class has of its own (overrides): the World lists its
+    // behaviours only in those passes, so a behaviour without one costs that pass nothing.
+    static constexpr unsigned kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4;
+    unsigned frameCalls = 0;
     bool registered = false;  // declared with RR_REGISTER (not made up on first use)
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> copy;
@@ -225,10 +229,25 @@ template <class T> double ClassBuilder<T>::argNumber(const OpArg& a) { return op
 template <class T> std::string ClassBuilder<T>::argText(const OpArg& a) { return opArgText(a); }
 
 namespace detail {
+// Which of the frame's calls T overrides: `&T::update` names Behaviour's own member unless T or a
+// class between them declares one.
+template <class T>
+constexpr unsigned frameCallsOf() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        using Inherited = void (Behaviour::*)();
+        return (std::is_same_v<decltype(&T::fixedUpdate), Inherited> ? 0 : ComponentClass::kFixedUpdate) |
+               (std::is_same_v<decltype(&T::update), Inherited> ? 0 : ComponentClass::kUpdate) |
+               (std::is_same_v<decltype(&T::lateUpdate), Inherited> ? 0 : ComponentClass::kLateUpdate);
+    }
+}
+
 template <class T>
 void fillBasics(ComponentClass& c) {
     c.type = typeid(T);
     c.isBehaviour = std::is_base_of_v<Behaviour, T>;
+    c.frameCalls = frameCallsOf<T>();
     if constexpr (std::is_default_constructible_v<T>)
         c.create = [] { return std::unique_ptr<Component>(new T()); };
     if constexpr (std::is_copy_constructible_v<T>)

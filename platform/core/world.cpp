@@ -23,8 +23,7 @@ World::~World() {
     // Routines hold pointers into behaviours: end them before the objects go.
     scheduler_.clear();
     tweens_->clear();
-    active_.clear();
-    joining_.clear();
+    for (Pass& pass : passes_) pass = {};
     startQueue_.clear();
     roots_.clear();
     objects_.clear();
@@ -39,6 +38,7 @@ Object* World::createObject(std::string name, Object* parent) {
     auto owned = std::make_unique<Object>(*this, std::move(name));
     Object* o = owned.get();
     o->serial_ = nextSerial_++;
+    ++lookupChanges_;
     objects_.push_back(std::move(owned));
     ++liveObjects_;
     indexAdd(byName_, o->name_, o);
@@ -147,6 +147,8 @@ void World::destroy(Object* object) {
     else if (!unloading_) std::erase(roots_, object);
     object->parent_ = nullptr;
     object->transform_.markWorldStale();
+    tweens_->objectsDestroyed();
+    ++lookupChanges_;
     garbage_ = true;
 }
 
@@ -233,11 +235,13 @@ void World::indexRemove(std::unordered_map<std::string, std::vector<Object*>>& i
 }
 
 void World::onNameChanged(Object& o, const std::string& oldName) {
+    ++lookupChanges_;
     indexRemove(byName_, oldName, &o);
     indexAdd(byName_, o.name_, &o);
 }
 
 void World::onTagChanged(Object& o, const std::string& oldTag) {
+    ++lookupChanges_;
     indexRemove(byTag_, oldTag, &o);
     indexAdd(byTag_, o.tag_, &o);
 }
@@ -296,6 +300,7 @@ void World::refreshLive(Component& c) {
 }
 
 void World::onActivationChanged(Object& o) {
+    ++lookupChanges_;
     tweens_->activationChanged(o);
     auto comps = std::vector<Component*>();
     comps.reserve(o.components_.size());
@@ -332,10 +337,11 @@ int World::callOperation(Object& object, std::string_view operation, const OpArg
 }
 
 // ---- the behaviours that take part in the frame ----
-// Started, active and enabled behaviours are kept apart, in the order they were added, so that a
-// pass walks only them however many are switched off. Joining and leaving are cheap: a behaviour
-// that leaves leaves a hole, one that joins waits in `joining_`; both are settled before the next
-// call of a pass, so the order never changes.
+// Started, active and enabled behaviours are kept apart, in the order they were added, one list for
+// each of the frame's passes holding those whose class has that call: a pass walks only them,
+// however many are switched off or have nothing to do then. Joining and leaving are cheap: a
+// behaviour that leaves leaves a hole, one that joins waits in the pass's `joining`; both are
+// settled before the next call of the pass, so the order never changes.
 
 void World::setLive(Component& c, bool live) {
     c.live_ = live;
@@ -345,47 +351,55 @@ void World::setLive(Component& c, bool live) {
 void World::listActive(Behaviour& b, bool active) {
     if (active == b.listed_) return;
     b.listed_ = active;
-    if (active) {
-        b.slot_ = joining_.size();
-        b.waitingToJoin_ = true;
-        joining_.push_back(&b);
-    } else {
-        (b.waitingToJoin_ ? joining_ : active_)[b.slot_] = nullptr;
-        activeHoles_ = true;
+    const unsigned calls = b.componentClass().frameCalls;
+    for (int p = 0; p < kPasses; ++p) {
+        if (!(calls & (1u << p))) continue;
+        Pass& pass = passes_[p];
+        Behaviour::PassPlace& place = b.passPlace_[p];
+        if (active) {
+            place.slot = pass.joining.size();
+            place.waitingToJoin = true;
+            pass.joining.push_back(&b);
+        } else {
+            (place.waitingToJoin ? pass.joining : pass.active)[place.slot] = nullptr;
+            pass.holes = true;
+        }
     }
 }
 
-void World::settleActive() {
-    if (joining_.empty() && !activeHoles_) return;
-    std::erase(active_, nullptr);
-    std::erase(joining_, nullptr);
+void World::settlePass(int p) {
+    Pass& pass = passes_[p];
+    if (pass.joining.empty() && !pass.holes) return;
+    std::erase(pass.active, nullptr);
+    std::erase(pass.joining, nullptr);
     auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; };
-    std::sort(joining_.begin(), joining_.end(), byOrder);
-    size_t kept = active_.size();
-    active_.insert(active_.end(), joining_.begin(), joining_.end());
-    std::inplace_merge(active_.begin(), active_.begin() + std::ptrdiff_t(kept), active_.end(), byOrder);
-    joining_.clear();
-    activeHoles_ = false;
-    for (size_t i = 0; i < active_.size(); ++i) {
-        active_[i]->slot_ = i;
-        active_[i]->waitingToJoin_ = false;
+    std::sort(pass.joining.begin(), pass.joining.end(), byOrder);
+    size_t kept = pass.active.size();
+    pass.active.insert(pass.active.end(), pass.joining.begin(), pass.joining.end());
+    std::inplace_merge(pass.active.begin(), pass.active.begin() + std::ptrdiff_t(kept), pass.active.end(), byOrder);
+    pass.joining.clear();
+    pass.holes = false;
+    for (size_t i = 0; i < pass.active.size(); ++i) {
+        pass.active[i]->passPlace_[p].slot = i;
+        pass.active[i]->passPlace_[p].waitingToJoin = false;
     }
 }
 
 template <class Fn>
-void World::forEachBehaviour(unsigned passOver, Fn&& fn) {
-    settleActive();
-    for (size_t i = 0; i < active_.size(); ++i) {
-        Behaviour* b = active_[i];
-        if (!b || (b->passedOver_ & passOver) || b->destroyed_ || !b->started_ || !b->live_) continue;
+void World::forEachBehaviour(int p, Fn&& fn) {
+    settlePass(p);
+    Pass& pass = passes_[p];
+    for (size_t i = 0; i < pass.active.size(); ++i) {
+        Behaviour* b = pass.active[i];
+        if (!b) continue;  // left since the pass began (a listed behaviour is started and live)
         const unsigned long long order = b->order_;
         fn(*b);
-        if (!joining_.empty()) {
+        if (!pass.joining.empty()) {
             // Behaviours switched on by this call still get theirs this pass if they come later.
-            settleActive();
-            auto next = std::upper_bound(active_.begin(), active_.end(), order,
+            settlePass(p);
+            auto next = std::upper_bound(pass.active.begin(), pass.active.end(), order,
                                          [](unsigned long long o, const Behaviour* x) { return o < x->order_; });
-            i = size_t(next - active_.begin()) - 1;
+            i = size_t(next - pass.active.begin()) - 1;
         }
     }
 }
@@ -467,14 +481,14 @@ void World::frame(float realDelta) {
     // 3. physics steps
     for (int i = 0; i < steps; ++i) {
         clock_.setInPhysicsStep(true);
-        forEachBehaviour(Behaviour::kNoFixedUpdate,
+        forEachBehaviour(kFixedPass,
                          [&](Behaviour& b) { guardedCall("fixedUpdate", b, [&] { b.fixedUpdate(); }); });
         for (auto* s : systems) s->physicsStep(*this, clock_.fixedDeltaTime());
         clock_.setInPhysicsStep(false);
     }
 
     // 4. per-frame calls
-    forEachBehaviour(Behaviour::kNoUpdate, [&](Behaviour& b) { guardedCall("update", b, [&] { b.update(); }); });
+    forEachBehaviour(kUpdatePass, [&](Behaviour& b) { guardedCall("update", b, [&] { b.update(); }); });
     for (auto* s : systems) s->afterUpdate(*this);
 
     // 5. routines, then delayed calls
@@ -485,7 +499,7 @@ void World::frame(float realDelta) {
     tweens_->advance(*this);
 
     // 7. late calls
-    forEachBehaviour(Behaviour::kNoLateUpdate,
+    forEachBehaviour(kLatePass,
                      [&](Behaviour& b) { guardedCall("lateUpdate", b, [&] { b.lateUpdate(); }); });
     for (auto* s : systems) s->lateFrame(*this);
 

@@ -73,6 +73,10 @@ public:
     // before a query) know when nothing has moved since they last looked.
     unsigned long long transformChanges() const { return transformChanges_; }
     void noteTransformChange() { ++transformChanges_; }
+    // Bumped whenever what a look-up by name or tag answers may have changed (an object made,
+    // destroyed, renamed, retagged, switched on or off), so that one who looked an object up may
+    // take the answer to stand while this does.
+    unsigned long long lookupChanges() const { return lookupChanges_; }
 
     // Calls the named operation on each behaviour of the object that has it.
     int callOperation(Object& object, std::string_view operation, const OpArg& arg = {});
@@ -135,11 +139,21 @@ private:
     void wake(Component& c);
     void runStarts();
     void setLive(Component& c, bool live);
+    // The behaviours that take part in one of the frame's passes (fixed, per-frame or late calls):
+    // the started, active and enabled ones whose class has that call, in the order they were
+    // added. May hold holes.
+    struct Pass {
+        std::vector<Behaviour*> active;
+        std::vector<Behaviour*> joining;  // join `active` before the pass's next call
+        bool holes = false;
+    };
+    // Index of a pass: its bit in ComponentClass::frameCalls is 1 << index.
+    static constexpr int kFixedPass = 0, kUpdatePass = 1, kLatePass = 2, kPasses = 3;
     void listActive(Behaviour& b, bool active);
-    void settleActive();
-    // Every live behaviour in order, but those marked with `passOver` (a call they do not override).
-    // (A template, defined where the frame uses it: each pass's call is inlined, not wrapped.)
-    template <class Fn> void forEachBehaviour(unsigned passOver, Fn&& fn);
+    void settlePass(int pass);
+    // Every live behaviour of the pass in order. (A template, defined where the frame uses it:
+    // each pass's call is inlined, not wrapped.)
+    template <class Fn> void forEachBehaviour(int pass, Fn&& fn);
     void collectGarbage();
     void indexAdd(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
     void indexRemove(std::unordered_map<std::string, std::vector<Object*>>& index, const std::string& key, Object* o);
@@ -160,9 +174,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
-    std::vector<Behaviour*> active_;   // started, active and enabled, by order_; may hold holes
-    std::vector<Behaviour*> joining_;  // joins active_ before the next call of a pass
-    bool activeHoles_ = false;
+    Pass passes_[kPasses];
     unsigned long long nextBehaviourOrder_ = 1;
     std::vector<Behaviour*> startQueue_;
     std::vector<Component*> batchWake_;
@@ -171,6 +183,7 @@ private:
     size_t liveObjects_ = 0;
     unsigned long long parentChanges_ = 0;
     unsigned long long transformChanges_ = 0;
+    unsigned long long lookupChanges_ = 1;
     unsigned long long nextSerial_ = 1;
     std::unordered_map<std::string, std::vector<Object*>> byName_;
     std::unordered_map<std::string, std::vector<Object*>> byTag_;

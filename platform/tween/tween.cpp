@@ -112,7 +112,7 @@ bool singleAxis(Vec3 v, int& axis) {
 // writing what is held. A clock-driven tween's value is the tween itself, read at the game time
 // of the frame's last update.
 struct TweenSystem::HeldPose final : PoseSource {
-    explicit HeldPose(const TweenSystem& system) : PoseSource(&system), system(system) {}
+    explicit HeldPose(TweenSystem& system) : PoseSource(&system), system(system) {}
     struct Value {
         bool held = false;
         bool local = false;
@@ -120,11 +120,17 @@ struct TweenSystem::HeldPose final : PoseSource {
         Vec3 v;
         const Tween* live = nullptr;  // a clock-driven tween, instead of v
     };
-    const TweenSystem& system;
+    TweenSystem& system;
     Ref<Object> on;
     Value values[3];  // by TweenKind
     Vec3 turn{};      // degrees about one of the object's own axes
     bool turning = false;
+    // A steady spin about `spinAxis` (local), turned up to `spinSince` (game time) so far.
+    Vec3 spinAxis{};
+    double spinRate = 0;  // degrees a second
+    double spinSince = 0;
+    bool spinning = false;
+    bool holdingAgain = false;  // in the system's list of those to hold again at the next update
     // Its object was destroyed: the object's memory goes at the end of that frame and may still
     // be read until then, so the entry goes only at a later sweep.
     bool doomed = false;
@@ -138,7 +144,8 @@ struct TweenSystem::HeldPose final : PoseSource {
         const TweenParams& p = tween.params;
         const bool named[3] = {bool(p.x), bool(p.y), bool(p.z)};
         const bool sameAxes = named[0] == h.named[0] && named[1] == h.named[1] && named[2] == h.named[2];
-        if ((h.held && (h.local != p.local || !sameAxes)) || (tween.kind == TweenKind::Rotate && turning)) pull(t);
+        if ((h.held && (h.local != p.local || !sameAxes)) || (tween.kind == TweenKind::Rotate && (turning || spinning)))
+            pull(t);
         h.held = true;
         h.local = p.local;
         std::copy(std::begin(named), std::end(named), std::begin(h.named));
@@ -154,26 +161,40 @@ struct TweenSystem::HeldPose final : PoseSource {
         if (h.held) h.v = tween.valueAt(system.lastAdvance_);
         h.live = nullptr;
     }
-    // A clock-driven tween that holds its place already (nothing pulled it since): only the poses
-    // below are to be read again. False when its value is to be held anew.
-    bool movedOn(Transform& t, const Tween& tween) {
-        const Value& h = values[static_cast<int>(tween.kind)];
-        if (!h.held || h.live != &tween || t.poseSource() != this || (tween.kind == TweenKind::Rotate && turning))
-            return false;
-        t.heldValuesMoved();
-        return true;
+    // Its pose was read and written: the clock-driven values and the spin it holds go on from
+    // the next update, as the update holds them again.
+    void holdAgain(Transform& t) {
+        holdingAgain = false;
+        bool goesOn = spinning;
+        for (Value& h : values)
+            if (h.live) h.held = goesOn = true;
+        // A turn or a spin under a clock-driven rotation is written at every update in the frame's
+        // order (the turn, then the rotation's value), which brings it back here for the next.
+        if (values[static_cast<int>(TweenKind::Rotate)].live && (turning || spinning)) {
+            pull(t);
+            for (Value& h : values)
+                if (h.live) h.held = true;
+        }
+        if (goesOn) attach(t);
     }
     void addTurn(Transform& t, Vec3 degrees) {
         int axis = 0, heldAxis = 0;
         const bool combines = singleAxis(degrees, axis) && (!turning || (singleAxis(turn, heldAxis) && heldAxis == axis));
-        if (!combines || values[static_cast<int>(TweenKind::Rotate)].held) pull(t);
+        if (!combines || spinning || values[static_cast<int>(TweenKind::Rotate)].held) pull(t);
         turn = turning ? turn + degrees : degrees;
         turning = true;
         attach(t);
     }
+    // Writes the spin's turn since it was last written, up to the frame's last update.
+    void writeSpin(Transform& t) {
+        const double degrees = std::fmod(spinRate * (system.lastAdvance_ - spinSince), 360.0);
+        spinSince = system.lastAdvance_;
+        if (degrees != 0) t.setLocalRotation(t.localRotation() * Quat::axisAngle(spinAxis, float(degrees)));
+    }
     void pull(Transform& t) override {
         t.setPoseSource(nullptr);  // what follows writes through the setters, which pull again
         Object& o = t.object();
+        if (spinning) writeSpin(t);
         if (turning) {
             turning = false;
             t.rotate(turn);
@@ -184,6 +205,11 @@ struct TweenSystem::HeldPose final : PoseSource {
             h.held = false;
             write(o, static_cast<TweenKind>(k), h.local, h.named, h.live ? h.live->valueAt(system.lastAdvance_) : h.v);
         }
+        const bool goesOn = spinning || values[0].live || values[1].live || values[2].live;
+        if (goesOn && !holdingAgain) {
+            holdingAgain = true;
+            system.holdAgain_.push_back(this);
+        }
     }
 };
 
@@ -191,10 +217,12 @@ TweenSystem::HeldPose& TweenSystem::held(Object& on) {
     std::unique_ptr<HeldPose>& h = held_[&on];
     // An entry left by a destroyed object whose address came back belongs to the new one.
     if (!h || h->on.get() != &on) {
-        if (h)
+        if (h) {
             for (auto* list : {&tweens_, &parked_, &driven_})
                 for (auto& t : *list)
                     if (t->held == h.get()) t->held = nullptr;
+            std::erase(holdAgain_, h.get());
+        }
         h = std::make_unique<HeldPose>(*this);
         h->on = &on;
     }
@@ -202,6 +230,7 @@ TweenSystem::HeldPose& TweenSystem::held(Object& on) {
 }
 
 void TweenSystem::sweepHeld() {
+    std::erase_if(holdAgain_, [](const HeldPose* h) { return h->doomed; });
     std::erase_if(held_, [](const auto& entry) { return entry.second->doomed; });
     for (auto& [object, h] : held_)
         if (!h->on) h->doomed = true;
@@ -213,6 +242,30 @@ void TweenSystem::turn(Object& target, Vec3 eulerDegrees) {
     PoseSource* source = target.transform().poseSource();
     HeldPose& h = source && source->owner() == this ? static_cast<HeldPose&>(*source) : held(target);
     h.addTurn(target.transform(), eulerDegrees);
+}
+
+void TweenSystem::spin(Object& target, Vec3 degreesPerSecond) {
+    if (target.destroyed()) return;
+    stopSpin(target);
+    const float rate = degreesPerSecond.length();
+    if (rate == 0) return;
+    HeldPose& h = held(target);
+    h.spinAxis = degreesPerSecond * (1 / rate);
+    h.spinRate = rate;
+    // From the last update on, as a turn by the frame's time in this frame's per-frame calls would.
+    h.spinSince = lastAdvance_;
+    h.spinning = true;
+    h.attach(target.transform());
+}
+
+void TweenSystem::stopSpin(Object& target) {
+    auto it = held_.find(&target);
+    if (it == held_.end() || !it->second->spinning || it->second->on.get() != &target) return;
+    HeldPose& h = *it->second;
+    Transform& t = target.transform();
+    if (t.poseSource() == &h) h.pull(t);  // with the spin up to the last update
+    else h.writeSpin(t);
+    h.spinning = false;
 }
 
 bool TweenParams::set(std::string_view rawName, const OpArg& value) {
@@ -281,6 +334,7 @@ void TweenSystem::clear() {
             if (o->transform().poseSource() == h.get()) h->pull(o->transform());
         }
     held_.clear();
+    holdAgain_.clear();
     tweens_.clear();
     parked_.clear();
     driven_.clear();
@@ -411,21 +465,28 @@ bool TweenSystem::isTweening(const Object& target) const {
 
 void TweenSystem::advance(World& world) {
     const double now = world.clock().preciseTime();
-    // The clock-driven loops only tell their objects that they have moved on (what is written
-    // before, for another value that would not combine, is the last update's).
+    // The clock-driven loops and the spins need nothing while their poses go unread: a read works
+    // them out at the time of the last update. Those read (and so written) since hold again, and
+    // after the world destroyed objects, the loops that lost theirs go.
     bool gone = false;
-    for (auto& t : driven_) {
-        Object* o = t->target.get();
-        if (!o) {
-            if (t->held) t->held->release(*t);
-            t->target.reset();
-            gone = true;
-            continue;
-        }
-        if (!t->held->movedOn(o->transform(), *t)) t->held->hold(o->transform(), *t, {}, t.get());
+    if (objectsDestroyed_) {
+        objectsDestroyed_ = false;
+        for (auto& t : driven_)
+            if (!t->target) {
+                if (t->held) t->held->release(*t);
+                t->target.reset();
+                gone = true;
+            }
+        if (gone) std::erase_if(driven_, [](const std::unique_ptr<Tween>& t) { return !t->target; });
     }
-    if (gone) std::erase_if(driven_, [](const std::unique_ptr<Tween>& t) { return !t->target; });
     lastAdvance_ = now;
+    if (!holdAgain_.empty()) {
+        holding_.swap(holdAgain_);
+        for (HeldPose* h : holding_)
+            if (Object* o = h->on.get()) h->holdAgain(o->transform());
+            else h->holdingAgain = false;
+        holding_.clear();
+    }
 
     struct Completion {
         Ref<Object> on;

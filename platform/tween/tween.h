@@ -53,6 +53,13 @@ public:
     // Turns the object about its own axes as Transform::rotate does, written when the object's
     // pose is next read: a part that only spins costs nothing while nothing looks at it.
     void turn(Object& target, Vec3 eulerDegrees);
+    // Turns the object about its own axes at a steady rate (degrees a second about each, as
+    // turn() by the rate times the frame's time would, frame after frame) until stopSpin: worked
+    // out from the game time when the pose is read, so that a frame does nothing for it while
+    // nothing reads it. A new spin of the object replaces its running one.
+    void spin(Object& target, Vec3 degreesPerSecond);
+    // Ends the object's spin where the frame's last update has it; nothing when it has none.
+    void stopSpin(Object& target);
 
     void pause(Object& target);
     void resume(Object& target);
@@ -70,6 +77,8 @@ public:
     // The object went on or off (the world tells): the tweens of an object that is off do not
     // move, so they wait aside until it is on again instead of being passed over every frame.
     void activationChanged(const Object& target);
+    // The world destroyed objects (it tells): the next update lets go of the loops they had.
+    void objectsDestroyed() { objectsDestroyed_ = true; }
 
 private:
     struct Tween;
@@ -81,6 +90,9 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens_;  // in the order they were started
     std::vector<std::unique_ptr<Tween>> parked_;  // those of objects that are off
     std::vector<std::unique_ptr<Tween>> driven_;  // running loops, worked out from the clock when read
+    // Held poses of loops and spins that were read since the last update, to be held again.
+    std::vector<HeldPose*> holdAgain_, holding_;
+    bool objectsDestroyed_ = false;  // since the last update
     unsigned long long started_ = 0;
     unsigned long long changes_ = 1;
     // Objects paused since changes_ last moved: pausing one of them again changes nothing (the

@@ -148,6 +148,64 @@ TEST_F(LifecycleTest, PerFrameCallsKeepTheirOrderAcrossSwitchingOffAndOn) {
     EXPECT_EQ(updatesOfAFrame(), (std::vector<std::string>{"a.update", "b.update", "c.update", "d.update"}));
 }
 
+// Each has some of the frame's calls of its own; LateOnly also switches an object on from its own.
+struct LateOnly : rr::Behaviour {
+    rr::Ref<rr::Object> other;
+    void lateUpdate() override {
+        journal.push_back("late.lateUpdate");
+        if (other) other->setActive(true);
+    }
+};
+struct StepsOnly : rr::Behaviour {
+    void fixedUpdate() override { journal.push_back("steps.fixedUpdate"); }
+};
+struct FromLifeProbe : LifeProbe {
+    void start() override { journal.push_back(label + ".start"); }
+};
+struct NoFrameCalls : rr::Behaviour {
+    void start() override { journal.push_back("none.start"); }
+};
+
+TEST_F(LifecycleTest, EachPassCallsOnlyTheClassesWithThatCall) {
+    using C = rr::ComponentClass;
+    struct Case {
+        const rr::ComponentClass& cls;
+        unsigned calls;
+    };
+    const Case cases[] = {
+        {rr::classOf<LifeProbe>(), C::kFixedUpdate | C::kUpdate | C::kLateUpdate},
+        {rr::classOf<FromLifeProbe>(), C::kFixedUpdate | C::kUpdate | C::kLateUpdate},  // inherited
+        {rr::classOf<LateOnly>(), C::kLateUpdate},
+        {rr::classOf<StepsOnly>(), C::kFixedUpdate},
+        {rr::classOf<NoFrameCalls>(), 0},
+        {rr::classOf<rr::Behaviour>(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.cls.frameCalls, c.calls) << c.cls.name;
+
+    world.clock().setFixedDeltaTime(0.02f);
+    auto* late = world.createObject("L")->addComponent<LateOnly>();
+    world.createObject("S")->addComponent<StepsOnly>();
+    world.createObject("N")->addComponent<NoFrameCalls>();
+    auto* d = world.createObject("D");
+    probe(d, "d");
+    journal.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"none.start", "d.start", "steps.fixedUpdate",
+                                                 "d.fixedUpdate", "d.update", "late.lateUpdate", "d.lateUpdate"}));
+    // Switched on by a late call of one added before it: its own late call comes in that same pass,
+    // after the one that switched it on, and its other calls from the next frame.
+    d->setActive(false);
+    late->other = d;
+    journal.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"steps.fixedUpdate", "late.lateUpdate", "d.onEnable", "d.lateUpdate"}));
+    late->other = nullptr;
+    journal.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"steps.fixedUpdate", "d.fixedUpdate", "d.update", "late.lateUpdate",
+                                                 "d.lateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestroyedObjectIsGoneAtOnceAndFreedAtFrameEnd) {
     auto* o = world.createObject("Doomed");
     auto* child = world.createObject("Kid", o);

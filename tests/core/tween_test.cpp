@@ -351,6 +351,15 @@ TEST_F(HeldMotionTest, LoopsTurnsAndEndingTweensReadTheSameWatchedOrNot) {
         {"turn and a move loop", [](rr::World& w, rr::Object& o) {
              w.tweens().moveTo(o, {.z = 2.f, .time = 0.3f, .loop = LoopType::PingPong, .local = true});
          }, {0.4f, 0, 0}},
+        {"spin", [](rr::World& w, rr::Object& o) { w.tweens().spin(o, {0, 90, 0}); }, {}},
+        {"spin about two axes and a move loop", [](rr::World& w, rr::Object& o) {
+             w.tweens().spin(o, {30, 0, 45});
+             w.tweens().moveTo(o, {.x = 3.f, .time = 0.7f, .loop = LoopType::Loop, .local = true});
+         }, {}},
+        {"spin and a rotate loop", [](rr::World& w, rr::Object& o) {
+             w.tweens().spin(o, {0, 0, 200});
+             w.tweens().rotateTo(o, {.x = 90.f, .time = 0.5f, .loop = LoopType::Loop, .local = true});
+         }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,6 +371,40 @@ TEST_F(HeldMotionTest, LoopsTurnsAndEndingTweensReadTheSameWatchedOrNot) {
         }
         EXPECT_TRUE(rr::approx(reader->seen, watched->part->transform().position(), 1e-4f));
     }
+}
+
+TEST_F(HeldMotionTest, ASpinTurnsByGameTimeAndStopsWhereTheLastUpdateHadIt) {
+    rr::World& w = unwatched->world;
+    rr::Object& o = *unwatched->mover;
+    auto yaw = [&] {
+        const float y = o.transform().localEulerAngles().y;
+        return y > 180 ? y - 360 : y;
+    };
+    w.tweens().spin(o, {0, 90, 0});
+    run(0.4f);
+    EXPECT_NEAR(yaw(), 36, 0.01f);  // as 20 turns of 1.8 degrees would
+    run(0.2f);
+    EXPECT_NEAR(yaw(), 54, 0.01f);
+    w.tweens().stopSpin(o);
+    w.tweens().stopSpin(o);  // again: nothing
+    run(0.4f);
+    EXPECT_NEAR(yaw(), 54, 0.01f);
+    // Again from where it stands, the other way and slower; the game clock standing holds it.
+    w.tweens().spin(o, {0, -45, 0});
+    w.clock().setTimeScale(0);
+    run(0.4f);
+    EXPECT_NEAR(yaw(), 54, 0.01f);
+    w.clock().setTimeScale(1);
+    run(0.4f);
+    EXPECT_NEAR(yaw(), 36, 0.01f);
+    // A new spin replaces the running one.
+    w.tweens().spin(o, {0, 90, 0});
+    run(0.2f);
+    EXPECT_NEAR(yaw(), 54, 0.01f);
+    // Gone with its object, never written after.
+    w.destroy(&o);
+    run(0.1f);
+    EXPECT_EQ(w.tweens().count(), 0u);
 }
 
 TEST_F(HeldMotionTest, AWriteBetweenFramesIsKeptAndTheLoopGoesOnFromIt) {

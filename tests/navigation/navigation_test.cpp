@@ -154,6 +154,27 @@ TEST_F(NavigationTest, AnAgentWalksRoundTheWallAndStopsAtItsStoppingDistance) {
     EXPECT_EQ(agent->velocity().length(), 0);
 }
 
+// Far from the origin the last step, in floats, can leave the agent a hair short of its stopping
+// distance: it counts as there, and stands instead of stepping by nothing every frame.
+TEST_F(NavigationTest, AnAgentFarFromTheOriginStandsOnceThere) {
+    box("Far Yard", {-340, 2.95f, 480}, {20, 1, 20});
+    Object* dog = world.createObject("Dog");
+    dog->transform().setPosition({-338.95f, 3.45f, 482.25f});
+    auto* agent = dog->addComponent<NavMeshAgent>();
+    agent->speed = 3.2f;
+    agent->angularSpeed = 360;
+    agent->stoppingDistance = 2.5f;
+    ASSERT_TRUE(agent->setDestination({-340.95f, 3.45f, 480.25f}));
+    for (int i = 0; i < 120; ++i) world.frame(1.f / 60);
+    const Vec3 there = dog->transform().position();
+    EXPECT_NEAR(agent->remainingDistance(), 2.5f, 2e-3f);
+    for (int i = 0; i < 60; ++i) {
+        world.frame(1.f / 60);
+        EXPECT_EQ(agent->velocity(), Vec3{});
+    }
+    EXPECT_EQ(dog->transform().position(), there);
+}
+
 TEST_F(NavigationTest, AStoppedAgentHoldsAndADestinationOffTheMeshLeavesItStanding) {
     Object* walker = world.createObject("Walker");
     walker->transform().setPosition({-25, 0, -25});

@@ -102,6 +102,18 @@ TEST_F(AmbientTest, TrafficRequestedEveryFrameDrivesItsLineWithoutPilingUp) {
     frames(1);
     EXPECT_TRUE(world.tweens().isTweening(*car));
     EXPECT_EQ(world.tweens().count(), 2u);
+    // Another of its name takes the line once the first is no longer the one a search finds.
+    Object* other = object("Car_6");
+    frames(1);
+    EXPECT_FALSE(world.tweens().isTweening(*other));
+    car->setName("Parked");
+    frames(1);
+    EXPECT_TRUE(world.tweens().isTweening(*other));
+    other->setActive(false);
+    car->setName("Car_6");
+    frames(1);
+    EXPECT_TRUE(world.tweens().isTweening(*car));
+    EXPECT_EQ(world.tweens().count(), 3u) << "the switched-off one's line waits aside";
 }
 
 TEST_F(AmbientTest, MissionArrowSwingsOnlyInMissionsOneToThree) {
@@ -167,6 +179,14 @@ TEST_F(AmbientTest, ConstantSpinsFollowFrameTimeExceptRotate) {
     step = 1.f / 60;
     frames(60);
     EXPECT_NEAR(signedAngle(perFrame->transform().localEulerAngles().z), 180, 1e-2f);
+    EXPECT_NEAR(signedAngle(amount->transform().localEulerAngles().y), 90, 0.01f);
+    // Switched off it stands; on again it turns on from there.
+    amount->setEnabled(false);
+    frames(60);
+    EXPECT_NEAR(signedAngle(amount->transform().localEulerAngles().y), 90, 0.01f);
+    amount->setEnabled(true);
+    frames(60);
+    EXPECT_NEAR(signedAngle(amount->transform().localEulerAngles().y), 135, 0.01f);
 }
 
 TEST_F(AmbientTest, ScrollingTextureLeavesADisabledRendererAlone) {

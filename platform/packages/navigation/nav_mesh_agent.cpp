@@ -57,10 +57,14 @@ void NavMeshAgent::update() {
     if (isStopped || !hasPath() || next_ >= corners_.size()) return;
     float dt = deltaTime();
     if (dt <= 0) return;
-    if (remainingDistance() <= stoppingDistance) return;
+    // Within a millimetre counts as there: the last step, worked out in floats far from the
+    // origin, can leave the agent a hair short, and it would take a step of nothing every frame.
+    constexpr float kArrived = 1e-3f;
+    const float remaining = remainingDistance();
+    if (remaining <= stoppingDistance + kArrived) return;
 
     // Walk this frame's distance along the corners, stopping short by the stopping distance.
-    float budget = std::min(speed * dt, remainingDistance() - stoppingDistance);
+    float budget = std::min(speed * dt, remaining - stoppingDistance);
     Vec3 at = transform().position();
     Vec3 start = at;
     while (budget > 0 && next_ < corners_.size()) {
