@@ -92,6 +92,39 @@ TEST_F(VehicleTest, RestsOnItsSpringsWithTheWheelObjectsWhereTheSimulatedWheelsA
     EXPECT_NEAR(fl->transform().position().y, 0.35f, 0.02f);
 }
 
+// The wheels' poses are written when they are read: a car whose wheels nobody looks at shows,
+// once looked at, what the same car looked at every frame shows; a controller that goes leaves
+// its wheels where it last put them.
+TEST_F(VehicleTest, WheelsReadNowAndThenShowWhatWheelsReadEveryFrameShow) {
+    VehicleController* watched = makeCar({-30, 0.6f, 0}, 0, "Watched");
+    VehicleController* unwatched = makeCar({30, 0.6f, 0}, 0, "Unwatched");
+    seconds(1.5f);
+    for (VehicleController* car : {watched, unwatched}) car->setInputs(0.6f, 0.4f);
+    Transform& seen = watched->wheels[0].wheel->transform();
+    Transform& unseen = unwatched->wheels[0].wheel->transform();
+    const Quat atRest = seen.localRotation();
+    for (int i = 0; i < int(2 / kStep); ++i) {
+        world.frame(kStep);
+        (void)seen.localRotation();
+    }
+    EXPECT_FALSE(approx(seen.localRotation(), atRest, 1e-3f)) << "the wheel turned";
+    EXPECT_TRUE(approx(unseen.localRotation(), seen.localRotation(), 1e-3f));
+    // (Their springs need not agree to the millimetre, the two cars bounce apart; the turn of
+    // their wheels does.)
+
+    // Gone with its wheel's last pose unread: the wheel keeps it.
+    seconds(0.5f);
+    Quat last = seen.localRotation();
+    world.frame(kStep);
+    world.destroy(watched);
+    world.frame(kStep);
+    EXPECT_FALSE(approx(seen.localRotation(), last, 1e-6f)) << "the last step's turn was written";
+    Quat kept = seen.localRotation();
+    seconds(0.5f);
+    EXPECT_TRUE(approx(seen.localRotation(), kept, 0));
+    // A world that goes with poses still held takes its cars and wheels with it in any order.
+}
+
 TEST_F(VehicleTest, ThrottleDrivesAlongTheHeadingAndBrakeStopsIt) {
     for (float heading : {0.f, 90.f, -135.f}) {
         SCOPED_TRACE(heading);

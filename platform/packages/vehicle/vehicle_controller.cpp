@@ -75,8 +75,45 @@ struct WheelRest {
     const Object* source = nullptr;  // null in a copy: taken over by whatever the wheel is then
 };
 
+// A wheel's pose held back until its transform is read (see PoseSource): the wheels of a car
+// turn every frame, and in a run where nobody looks at them that costs nothing. A wheel another
+// source holds is written at once, as before.
+struct HeldWheel {
+    Ref<Object> wheel;
+    bool held = false;
+    Vec3 local;      // its position in the vehicle's frame
+    float spin = 0;  // degrees about its axle
+    float steering = 0;  // radians, of a steered wheel
+    Quat restRotation;
+};
+
+struct Runtime;
+struct HeldWheels final : PoseSource {
+    explicit HeldWheels(Runtime& rt) : PoseSource(&rt), rt(rt) {}
+    Runtime& rt;
+    void pull(Transform& t) override;
+};
+
+// The pose placeWheels gives a wheel right below an unscaled vehicle, written through the
+// setters only where it differs from what the wheel shows.
+void writeWheel(Transform& wt, const HeldWheel& h) {
+    Quat turn = Quat::axisAngle(Vec3::right(), h.spin) * h.restRotation;
+    if (h.steering != 0) turn = Quat::axisAngle(Vec3::up(), h.steering * kRadToDeg) * turn;
+    if (!approx(h.local, wt.localPosition(), 1e-5f)) wt.setLocalPosition(h.local);
+    if (!approx(turn, wt.localRotation(), 1e-6f)) wt.setLocalRotation(turn);
+}
+
 struct Runtime {
     explicit Runtime(VehicleController& o) : owner(o) {}
+    // Lets go of the wheels without writing: the world may be going, objects around them too
+    // (a controller switched off or destroyed in play wrote them already, in onDisable).
+    ~Runtime() {
+        for (HeldWheel& h : held)
+            if (Object* w = h.wheel.get(); w && w->transform().poseSource() == &heldWheels)
+                w->transform().setPoseSource(nullptr);
+    }
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
     VehicleController& owner;
     World* world = nullptr;
@@ -100,6 +137,8 @@ struct Runtime {
     std::optional<unsigned long long> placedAsleepAt;
     // The same when its last step found it asleep and undriven.
     std::optional<unsigned long long> sleptAt;
+    HeldWheels heldWheels{*this};
+    std::vector<HeldWheel> held;  // per configured wheel
     Ref<AiDriver> driver;     // the AiDriver on the vehicle's object, while it lasts
     bool following = false;   // carried along its line by its AiDriver
     bool driverSeen = false;  // one was there: when it goes, look again (there may be another)
@@ -187,6 +226,8 @@ struct Runtime {
         placedRot.assign(n, Quat{});
         placedAsleepAt.reset();
         sleptAt.reset();
+        releaseHeld();
+        held.assign(n, HeldWheel{});
         // Bullet's forward is up x axle; in our frame (z forward, y up) that makes the axle -x.
         btMatrix3x3 toBody = f.getBasis().transpose();
         btVector3 down = toBody * btVector3(0, -1, 0);
@@ -308,6 +349,15 @@ struct Runtime {
         return body && !body->destroyed() && bullet::body(*body) == chassis && *sleptAt == owner.transform().changeCount();
     }
 
+    // Writes every wheel pose still held and lets go of the wheels' transforms.
+    void releaseHeld() {
+        for (HeldWheel& h : held) {
+            Object* w = h.wheel.get();
+            if (w && w->transform().poseSource() == &heldWheels) heldWheels.pull(w->transform());
+            h.held = false;
+        }
+    }
+
     // Moves the wheel objects to the simulated wheels.
     void placeWheels() {
         if (!vehicle || owner.wheels.size() != slot.size()) return;
@@ -331,14 +381,26 @@ struct Runtime {
             float length = float(wi.m_raycastInfo.m_suspensionLength);
             if (!std::isfinite(length)) length = float(wi.m_suspensionRestLength1);
             Vec3 local = rest[i].position + Vec3(0, float(wi.m_suspensionRestLength1) - length, 0);
-            Quat turn = Quat::axisAngle(Vec3::right(), spin[i]) * rest[i].rotation;
-            if (wi.m_steering != 0) turn = Quat::axisAngle(Vec3::up(), float(wi.m_steering) * kRadToDeg) * turn;
-            if (ownFrame && w->parent() == &owner.object()) {
+            if (ownFrame && w->parent() == &owner.object() && i < held.size()) {
                 Transform& wt = w->transform();
-                if (!approx(local, wt.localPosition(), 1e-5f)) wt.setLocalPosition(local);
-                if (!approx(turn, wt.localRotation(), 1e-6f)) wt.setLocalRotation(turn);
+                HeldWheel& h = held[i];
+                h.wheel = w;
+                h.local = local;
+                h.spin = spin[i];
+                h.steering = float(wi.m_steering);
+                h.restRotation = rest[i].rotation;
+                PoseSource* source = wt.poseSource();
+                if (source && source != &heldWheels) {
+                    writeWheel(wt, h);
+                    continue;
+                }
+                h.held = true;
+                if (!source) wt.setPoseSource(&heldWheels);
+                wt.heldValuesMoved();
                 continue;
             }
+            Quat turn = Quat::axisAngle(Vec3::right(), spin[i]) * rest[i].rotation;
+            if (wi.m_steering != 0) turn = Quat::axisAngle(Vec3::up(), float(wi.m_steering) * kRadToDeg) * turn;
             Vec3 pos = cp + cr * local;
             Quat rot = cr * turn;
             if (approx(pos, placedPos[i], 1e-5f) && approx(rot, placedRot[i], 1e-6f)) continue;
@@ -350,6 +412,15 @@ struct Runtime {
         if (asleep) placedAsleepAt = car.changeCount();
     }
 };
+
+void HeldWheels::pull(Transform& t) {
+    t.setPoseSource(nullptr);  // what follows writes through the setters, which pull again
+    for (HeldWheel& h : rt.held)
+        if (h.held && h.wheel.get() == &t.object()) {
+            h.held = false;
+            writeWheel(t, h);
+        }
+}
 
 }  // namespace vehicle_detail
 
@@ -528,6 +599,7 @@ void VehicleController::onEnable() {
 }
 
 void VehicleController::onDisable() {
+    rt_->releaseHeld();
     rt_->onGround = 0;
     if (Roster* r = world().service<Roster>()) std::erase(r->live, this);
 }
