@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <unordered_map>
 
 #include <osg/Camera>
+#include <osg/ComputeBoundsVisitor>
 #include <osg/Depth>
 #include <osg/Fog>
 #include <osg/Geode>
@@ -14,6 +16,8 @@
 #include <osg/GraphicsContext>
 #include <osg/Image>
 #include <osg/Notify>
+#include <osg/Stencil>
+#include <osg/Texture2D>
 #include <osgGA/EventQueue>
 #include <osgViewer/GraphicsWindow>
 #include <osgViewer/Viewer>
@@ -22,6 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/image_effect.h"
+#include "platform/packages/minimap/minimap.h"
 #include "platform/packages/system/app_control.h"
 #include "platform/render/detail/assets.h"
 #include "platform/render/detail/effects.h"
@@ -53,6 +58,9 @@ const osg::Vec4 kZenith{0.32f, 0.52f, 0.82f, 1};
 // depth test, so only the pixels the world leaves open are shaded (before anything transparent).
 constexpr int kSkyBin = 9;  // after opaque geometry and shadows, before the transparent bin
 constexpr float kSmallFeaturePixels = 3;  // a world object whose bound spans fewer is not drawn (a full view)
+// The near and far planes cull too (OSG's default culls by the sides only), and what would cover
+// a few pixels is left out.
+constexpr osg::CullSettings::CullingMode kViewCulling = osg::CullSettings::VIEW_FRUSTUM_CULLING | osg::CullSettings::SMALL_FEATURE_CULLING;
 
 osg::ref_ptr<osg::Camera> skyBackdrop() {
     osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
@@ -86,6 +94,83 @@ osg::ref_ptr<osg::Camera> skyBackdrop() {
     backdrop->addChild(geode);
     return backdrop;
 }
+
+// The map under a minimap's view: a quad over the whole viewport, drawn before anything else,
+// with the colours of the part of the map the view sees and the depths the land has there, so
+// that what is drawn live goes over the land and under it as it did over and under the land
+// itself (and its shadows fall on it).
+constexpr int kMapBin = -10;  // before every sorting order of the opaque world
+// The map's pictures: at most this many texels along the longer side (the driver takes them all).
+constexpr int kMapTexels = 4096;
+constexpr double kMapMargin = 10;  // above and below the land, metres: the depths' range
+
+osg::ref_ptr<osg::Program> mapProgram() {
+    osg::ref_ptr<osg::Program> p = new osg::Program;
+    p->addShader(new osg::Shader(osg::Shader::VERTEX,
+                                 "varying vec2 at;\n"
+                                 "void main() { gl_Position = ftransform(); at = gl_MultiTexCoord0.xy; }\n"));
+    // The depth from above becomes the view's: both are straight down and linear in height.
+    p->addShader(new osg::Shader(osg::Shader::FRAGMENT,
+                                 "uniform sampler2D colours;\n"
+                                 "uniform sampler2D depths;\n"
+                                 "uniform vec2 depthScale;\n"
+                                 "varying vec2 at;\n"
+                                 "void main() {\n"
+                                 "    gl_FragColor = texture2D(colours, at);\n"
+                                 "    gl_FragDepth = clamp(texture2D(depths, at).r * depthScale.x + depthScale.y, 0.0, 1.0);\n"
+                                 "}\n"));
+    return p;
+}
+
+osg::ref_ptr<osg::Camera> mapBackdrop(osg::Program* program) {
+    osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
+    backdrop->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    backdrop->setRenderOrder(osg::Camera::NESTED_RENDER);
+    backdrop->setClearMask(0);
+    backdrop->setProjectionMatrixAsOrtho2D(0, 1, 0, 1);
+    backdrop->setViewMatrix(osg::Matrix::identity());
+    backdrop->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    auto* quad = new osg::Geometry;
+    auto* corners = new osg::Vec3Array;
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) corners->push_back(osg::Vec3(x, y, 0));
+    quad->setVertexArray(corners);
+    quad->setTexCoordArray(0, new osg::Vec2Array(4), osg::Array::BIND_PER_VERTEX);
+    quad->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_FAN, 0, 4));
+    quad->setCullingActive(false);
+    quad->setUseDisplayList(false);
+    quad->setUseVertexBufferObjects(true);
+    quad->setDataVariance(osg::Object::DYNAMIC);
+    auto* geode = new osg::Geode;
+    geode->addDrawable(quad);
+    geode->setCullingActive(false);
+    osg::StateSet* state = geode->getOrCreateStateSet();
+    state->setAttributeAndModes(program, osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+    state->addUniform(new osg::Uniform("colours", 0));
+    state->addUniform(new osg::Uniform("depths", 1));
+    state->addUniform(new osg::Uniform("depthScale", osg::Vec2(0, 1)));
+    for (GLenum mode : {GL_LIGHTING, GL_FOG, GL_BLEND, GL_CULL_FACE})
+        state->setMode(mode, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
+    state->setAttributeAndModes(new osg::Depth(osg::Depth::ALWAYS, 0, 1, true), osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+    // The land takes the shadows: it marks the stencil as the receivers do.
+    auto* mark = new osg::Stencil;
+    mark->setFunction(osg::Stencil::ALWAYS, 1, ~0u);
+    mark->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::REPLACE);
+    state->setAttributeAndModes(mark, osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+    state->setRenderBinDetails(kMapBin, "RenderBin");
+    backdrop->addChild(geode);
+    return backdrop;
+}
+
+osg::Geometry* backdropQuad(osg::Camera& backdrop) {
+    return static_cast<osg::Geometry*>(static_cast<osg::Geode*>(backdrop.getChild(0))->getDrawable(0));
+}
+
+// Marks a map drawn once its pass has been drawn.
+struct MarkDrawn : osg::Camera::DrawCallback {
+    std::shared_ptr<bool> drawn;
+    explicit MarkDrawn(std::shared_ptr<bool> d) : drawn(std::move(d)) {}
+    void operator()(osg::RenderInfo&) const override { *drawn = true; }
+};
 
 // Lays the sky over the part of the view above the horizon of a perspective view (OSG's view
 // matrix, vertical field of view in degrees, width over height).
@@ -190,11 +275,34 @@ struct Window::Impl {
         std::weak_ptr<const bool> life;
         osg::ref_ptr<osg::Camera> scene;
         osg::ref_ptr<osg::Camera> sky;  // shown for a skybox clear
+        osg::ref_ptr<osg::Camera> map;  // shown for a minimap with a map
         std::unordered_map<const ImageEffect*, EffectSlot> effects;
         unsigned stamp = 0;
+        bool warmOnly = false;  // drawn into one pixel, for the driver's first-use work alone
     };
     std::unordered_map<const Camera*, CameraPasses> cameras;
     unsigned stamp = 0;
+    // A minimap's map: what stands still on its layers, drawn once from above into a texture.
+    struct MinimapMap {
+        std::weak_ptr<const bool> life;
+        unsigned layers = 0;
+        Rect area;
+        double top = 0, depth = 1;  // the height it is seen from and the depths' range below it
+        osg::ref_ptr<osg::Texture2D> colours, depths;
+        osg::ref_ptr<osg::Camera> bake;  // the pass that draws it, until it has
+        std::shared_ptr<bool> baked = std::make_shared<bool>(false);
+    };
+    std::unordered_map<const Minimap*, MinimapMap> maps;
+    osg::ref_ptr<osg::Program> mapShading = mapProgram();
+    // What the world's drawing needed from the driver when it was last drawn in full or warmed
+    // up: lights, shadows and meshes. Under a cover, a change of it is warmed up again.
+    struct WarmKey {
+        int lights = -1;
+        bool shadows = false;
+        size_t meshes = 0;
+        bool operator==(const WarmKey&) const = default;
+    };
+    WarmKey warmed;
     osg::ref_ptr<osg::Camera> toolkitPass, canvasPass, overlayPass, capturePass;
     osg::ref_ptr<Capture> capture;
 
@@ -219,6 +327,9 @@ struct Window::Impl {
 
     CameraPasses& passesFor(const Camera& camera);
     void configure(osg::Camera& pass, const Camera& camera, Vec2 screen, osg::Viewport*& viewportOut);
+    MinimapMap* mapFor(const Minimap& minimap, const Camera& camera);
+    void showMap(CameraPasses& p, const Camera& camera, const MinimapMap* map);
+    void setWarmOnly(CameraPasses& p, bool on);
     Vec2 pointOf(const osgGA::GUIEventAdapter& e) const;
     void render();
 };
@@ -470,12 +581,13 @@ Window::Impl::CameraPasses& Window::Impl::passesFor(const Camera& camera) {
         p.scene = new osg::Camera;
         p.scene->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
         p.scene->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
-        // The near and far planes cull too (OSG's default culls by the sides only), and what
-        // would cover a few pixels is left out.
-        p.scene->setCullingMode(osg::CullSettings::VIEW_FRUSTUM_CULLING | osg::CullSettings::SMALL_FEATURE_CULLING);
+        p.scene->setCullingMode(kViewCulling);
         p.scene->setClearStencil(0);
         p.sky = skyBackdrop();
         p.scene->addChild(p.sky);
+        p.map = mapBackdrop(mapShading.get());
+        p.map->setNodeMask(0);
+        p.scene->addChild(p.map);
         p.scene->addChild(mirror->root());
     }
     it->second.stamp = stamp;
@@ -535,6 +647,133 @@ void Window::Impl::configure(osg::Camera& pass, const Camera& c, Vec2 screen, os
     pass.setCullMask(static_cast<unsigned>(c.cullingMask));
 }
 
+Window::Impl::MinimapMap* Window::Impl::mapFor(const Minimap& minimap, const Camera& c) {
+    auto layers = static_cast<unsigned>(minimap.mapLayers);
+    Rect area = minimap.mapArea;
+    if (!layers || !c.orthographic || !(area.width > 0) || !(area.height > 0)) return nullptr;
+    auto it = maps.find(&minimap);
+    const LifeToken& life = minimap.lifeToken();
+    if (it != maps.end() && (it->second.life.owner_before(life) || life.owner_before(it->second.life) ||
+                             it->second.layers != layers || !(it->second.area == area))) {
+        maps.erase(it);
+        it = maps.end();
+    }
+    if (it != maps.end()) return &it->second;
+    // The heights the land spans: the depths cover them.
+    osg::ComputeBoundsVisitor bounds;
+    bounds.setTraversalMask(layers);
+    mirror->root()->accept(bounds);
+    const osg::BoundingBox& land = bounds.getBoundingBox();
+    if (!land.valid()) return nullptr;
+
+    MinimapMap& map = maps[&minimap];
+    map.life = life;
+    map.layers = layers;
+    map.area = area;
+    map.top = land.yMax() + kMapMargin;
+    map.depth = land.yMax() - land.yMin() + 2 * kMapMargin;
+    // As fine as the view shows it (now) at most.
+    double shown = std::clamp(c.viewport.height, 0.f, 1.f) * size().y / (2 * std::max(1e-3f, c.orthographicSize));
+    double perMetre = std::min(shown, kMapTexels / std::max<double>(area.width, area.height));
+    int width = std::max(1, static_cast<int>(std::lround(area.width * perMetre)));
+    int height = std::max(1, static_cast<int>(std::lround(area.height * perMetre)));
+    auto texture = [&](GLint format, GLenum source, GLenum type, osg::Vec4 border) {
+        osg::ref_ptr<osg::Texture2D> t = new osg::Texture2D;
+        t->setTextureSize(width, height);
+        t->setInternalFormat(format);
+        t->setSourceFormat(source);
+        t->setSourceType(type);
+        // Shown at about its own scale: no mipmaps.
+        t->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR);
+        t->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
+        t->setWrap(osg::Texture::WRAP_S, osg::Texture::CLAMP_TO_BORDER);
+        t->setWrap(osg::Texture::WRAP_T, osg::Texture::CLAMP_TO_BORDER);
+        t->setBorderColor(border);
+        t->setResizeNonPowerOfTwoHint(false);
+        return t;
+    };
+    map.colours = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {0, 0, 0, 1});
+    // Beyond the map nothing covers what is drawn live.
+    map.depths = texture(GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, {1, 1, 1, 1});
+
+    osg::ref_ptr<osg::Camera> bake = new osg::Camera;
+    bake->setRenderTargetImplementation(osg::Camera::FRAME_BUFFER_OBJECT);
+    bake->attach(osg::Camera::COLOR_BUFFER, map.colours.get());
+    bake->attach(osg::Camera::DEPTH_BUFFER, map.depths.get());
+    bake->setViewport(0, 0, width, height);
+    bake->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    bake->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    bake->setCullingMode(osg::CullSettings::VIEW_FRUSTUM_CULLING);
+    bake->setClearMask(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Color back = c.clearMode == ClearMode::SolidColor ? c.background : Color{kSky.r(), kSky.g(), kSky.b(), 1};
+    bake->setClearColor({back.r, back.g, back.b, 1});
+    // From straight above, north up: the textures' s runs east (our x), their t north (our z).
+    bake->setProjectionMatrixAsOrtho(-area.width / 2., area.width / 2., -area.height / 2., area.height / 2., 0, map.depth);
+    osg::Vec3d centre = toOsg({area.x + area.width / 2, 0, area.y + area.height / 2});
+    bake->setViewMatrixAsLookAt(centre + osg::Vec3d(0, map.top, 0), centre, osg::Vec3d(0, 0, -1));
+    // The lights are on every layer, so the map is lit as the world is.
+    bake->setCullMask(layers);
+    bake->addChild(mirror->root());
+    bake->setFinalDrawCallback(new MarkDrawn(map.baked));
+    map.bake = bake;
+    return &map;
+}
+
+void Window::Impl::showMap(CameraPasses& p, const Camera& c, const MinimapMap* map) {
+    p.map->setNodeMask(map ? ~0u : 0u);
+    if (!map) return;
+    // What the map shows is not drawn again.
+    p.scene->setCullMask(static_cast<unsigned>(c.cullingMask) & ~map->layers);
+    osg::Geometry* quad = backdropQuad(*p.map);
+    osg::StateSet* state = p.map->getChild(0)->getStateSet();
+    if (state->getTextureAttribute(0, osg::StateAttribute::TEXTURE) != map->colours.get()) {
+        state->setTextureAttribute(0, map->colours.get());
+        state->setTextureAttribute(1, map->depths.get());
+    }
+    // Beyond the map: the view's clear colour.
+    if (map->colours->getBorderColor() != osg::Vec4d(p.scene->getClearColor())) map->colours->setBorderColor(p.scene->getClearColor());
+    // Where each corner of the view lies on the map.
+    const osg::Matrixd& view = p.scene->getViewMatrix();
+    osg::Matrixd toWorld = osg::Matrixd::inverse(view * p.scene->getProjectionMatrix());
+    auto* uv = static_cast<osg::Vec2Array*>(quad->getTexCoordArray(0));
+    bool changed = false;
+    int k = 0;
+    for (auto [x, y] : {std::pair{-1., -1.}, {1., -1.}, {1., 1.}, {-1., 1.}}) {
+        Vec3 at = fromOsg(osg::Vec3(osg::Vec3d(x, y, 0) * toWorld));
+        osg::Vec2 st((at.x - map->area.x) / map->area.width, (at.z - map->area.y) / map->area.height);
+        if ((*uv)[k] != st) {
+            (*uv)[k] = st;
+            changed = true;
+        }
+        ++k;
+    }
+    if (changed) uv->dirty();
+    // A depth of the map is a height: the map's top less depth times its range. Seen straight
+    // down from height h, with near n and far f, that height is at (h - height - n) / (f - n).
+    osg::Vec2 scale(0, 1);  // a view not straight down: nothing covered
+    osg::Matrixd eye = osg::Matrixd::inverse(view);
+    osg::Vec3d forward = osg::Matrixd::transform3x3(osg::Vec3d(0, 0, -1), eye);
+    double left, right, bottom, top, n, f;
+    if (forward.y() < -0.999 * forward.length() && p.scene->getProjectionMatrixAsOrtho(left, right, bottom, top, n, f) && f > n) {
+        double h = eye.getTrans().y();
+        scale.set(static_cast<float>(map->depth / (f - n)), static_cast<float>((h - map->top - n) / (f - n)));
+    }
+    state->getUniform("depthScale")->set(scale);
+}
+
+void Window::Impl::setWarmOnly(CameraPasses& p, bool on) {
+    if (on) {
+        // Into one pixel of its viewport (its clear too), and all of what it sees reaches the
+        // driver, wherever it stands.
+        const osg::Viewport* v = p.scene->getViewport();
+        p.scene->setViewport(v->x(), v->y(), 1, 1);
+        p.scene->setCullingMode(osg::CullSettings::NO_CULLING);
+    } else if (p.warmOnly) {
+        p.scene->setCullingMode(kViewCulling);
+    }
+    p.warmOnly = on;
+}
+
 void Window::Impl::render() {
     // Another window of the process may have taken the thread's current context.
     context->makeCurrent();
@@ -564,7 +803,42 @@ void Window::draw(World& world) {
         pass->setProjectionMatrixAsOrtho(0, uiScreen.x, 0, uiScreen.y, -1, 1);
     }
 
+    // The driver compiles its programs for what it is first handed: a warm-up draws what the
+    // cameras would show and what the cameras that are off would (into one pixel each), and so
+    // does a frame under a cover when the world's lights, shadows or meshes changed since.
+    UiLayer::Cover cover = interface ? m.ui->cover() : UiLayer::Cover::None;
+    Impl::WarmKey key{m.mirror->lightsInUse(), m.mirror->shadowsOn(), m.mirror->meshNodes()};
+    const bool warm = m.warmingUp || (cover != UiLayer::Cover::None && !(key == m.warmed));
+    if (warm || cover == UiLayer::Cover::None) m.warmed = key;
+
     std::vector<osg::Camera*> order;
+    std::unordered_map<const osg::Camera*, Impl::CameraPasses*> scenePasses;
+    if (warm) {
+        // What the programs depend on is the kind of view (fogged or not, over a map or not, over
+        // the whole screen or a part of it, which clears differently) and the layers it sees: one
+        // camera that is off of each kind is enough.
+        auto kindOf = [](const Camera& c) {
+            bool whole = c.viewport.x <= 0 && c.viewport.y <= 0 && c.viewport.x + c.viewport.width >= 1 && c.viewport.y + c.viewport.height >= 1;
+            return std::tuple{c.clearMode == ClearMode::Skybox && !c.orthographic, c.object().getComponent<Minimap>() != nullptr, whole, c.cullingMask};
+        };
+        std::vector<decltype(kindOf(std::declval<const Camera&>()))> kinds;
+        for (Camera* c : Camera::allEnabledInDepthOrder(world)) kinds.push_back(kindOf(*c));
+        for (Object* root : world.roots())
+            for (Camera* c : root->getComponentsInChildren<Camera>(true)) {
+                if (c->destroyed() || c->isActiveAndEnabled()) continue;
+                const Minimap* minimap = c->object().getComponent<Minimap>();
+                auto kind = kindOf(*c);
+                if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+                kinds.push_back(kind);
+                Impl::CameraPasses& p = m.passesFor(*c);
+                osg::Viewport* viewport = nullptr;
+                m.configure(*p.scene, *c, screen, viewport);
+                if (viewport->width() < 1 || viewport->height() < 1) continue;
+                m.showMap(p, *c, minimap ? m.mapFor(*minimap, *c) : nullptr);
+                m.setWarmOnly(p, true);
+                order.push_back(p.scene.get());
+            }
+    }
     const Object* spriteCamera = uiSystem ? uiSystem->spriteCamera() : nullptr;
     bool toolkitDrawn = false;
     for (Camera* c : Camera::allEnabledInDepthOrder(world)) {
@@ -572,6 +846,10 @@ void Window::draw(World& world) {
         osg::Viewport* viewport = nullptr;
         m.configure(*p.scene, *c, screen, viewport);
         if (viewport->width() < 1 || viewport->height() < 1) continue;
+        const Minimap* minimap = c->object().getComponent<Minimap>();
+        m.showMap(p, *c, minimap && minimap->enabled() ? m.mapFor(*minimap, *c) : nullptr);
+        m.setWarmOnly(p, false);
+        scenePasses[p.scene.get()] = &p;
         order.push_back(p.scene.get());
         if (&c->object() == spriteCamera && !toolkitDrawn && interface) {
             order.push_back(m.toolkitPass.get());
@@ -606,14 +884,27 @@ void Window::draw(World& world) {
     order.push_back(m.capturePass.get());
     // Passes under an opaque interface element over the whole screen would only be painted over.
     osg::Camera* coverPass = nullptr;
-    switch (m.ui->cover()) {
+    switch (cover) {
         case UiLayer::Cover::None: break;
         case UiLayer::Cover::BelowToolkit: coverPass = m.toolkitPass.get(); break;
         case UiLayer::Cover::BelowCanvases: coverPass = m.canvasPass.get(); break;
         case UiLayer::Cover::BelowOverlay: coverPass = m.overlayPass.get(); break;
     }
-    // A warm-up draws them all the same: the world under a briefing shows once it closes.
-    if (coverPass && !m.warmingUp) order.erase(order.begin(), std::find(order.begin(), order.end(), coverPass));
+    // A warm-up draws them all the same, into a pixel: the world under a briefing shows once it
+    // closes.
+    if (coverPass) {
+        auto covered = std::find(order.begin(), order.end(), coverPass);
+        if (!warm) order.erase(order.begin(), covered);
+        else
+            for (auto it = order.begin(); it != covered; ++it)
+                if (auto p = scenePasses.find(*it); p != scenePasses.end()) m.setWarmOnly(*p->second, true);
+    }
+    // The maps not drawn yet are drawn first.
+    std::erase_if(m.maps, [](const auto& e) { return e.second.life.expired(); });
+    for (auto& [minimap, map] : m.maps) {
+        if (map.bake && *map.baked) map.bake = nullptr;
+        if (map.bake) order.insert(order.begin(), map.bake.get());
+    }
     std::erase_if(m.cameras, [&](const auto& e) { return e.second.stamp != m.stamp; });
 
     bool same = m.passes->getNumChildren() == order.size();
@@ -621,7 +912,9 @@ void Window::draw(World& world) {
     if (!same) {
         m.passes->removeChildren(0, m.passes->getNumChildren());
         for (size_t i = 0; i < order.size(); ++i) {
-            order[i]->setRenderOrder(osg::Camera::POST_RENDER, static_cast<int>(i));
+            // A map is drawn into its texture before the frame's passes.
+            bool map = order[i]->getRenderTargetImplementation() == osg::Camera::FRAME_BUFFER_OBJECT;
+            order[i]->setRenderOrder(map ? osg::Camera::PRE_RENDER : osg::Camera::POST_RENDER, static_cast<int>(i));
             m.passes->addChild(order[i]);
         }
     }

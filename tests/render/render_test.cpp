@@ -15,6 +15,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/text_label.h"
 #include "platform/packages/ads/ad_service.h"
+#include "platform/packages/minimap/minimap.h"
 #include "platform/packages/system/app_control.h"
 #include "platform/render/frame_stats.h"
 #include "platform/ui/ui_system.h"
@@ -245,6 +246,60 @@ TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {
     over->depth = -5;
     image = frame();
     EXPECT_LT(distance(image.pixel(1000, 600), kBackground), 0.05f);
+}
+
+// A minimap's view from above shows the land from a map drawn once, and what is drawn live over
+// it and under it as over and under the land itself.
+TEST_F(RenderTest, AMinimapShowsItsStillLayersFromAMapDrawnOnceAndTheRestLive) {
+    constexpr int kLand = 8;
+    sun({60, 30, 0})->shadows = rr::ShadowMode::Hard;
+    rr::Object* ground = world.createObject("Ground");
+    ground->setLayer(kLand);
+    ground->transform().setLocalScale({2, 1, 2});  // 20 m square
+    auto* plane = ground->addComponent<rr::MeshRenderer>();
+    plane->primitive = rr::Primitive::Plane;
+    plane->setOwnColor(Color{0.3f, 0.6f, 0.3f, 1});
+    rr::MeshRenderer* tower = box({4, 2, 4}, Color{0.9f, 0.2f, 0.2f, 1}, "Tower");
+    tower->object().setLayer(kLand);
+    tower->object().transform().setLocalScale({3, 4, 3});
+    rr::MeshRenderer* car = box({-4, 0.5f, -4}, Color{0.2f, 0.3f, 0.9f, 1}, "Car");
+    box({-4, -2, 4}, Color{0.9f, 0.9f, 0.1f, 1}, "Buried");
+
+    rr::Object* view = world.createObject("MiniMap");
+    view->transform().setPosition({0, 40, 0});
+    view->transform().setEulerAngles({90, 0, 0});
+    auto* camera = view->addComponent<rr::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 12;
+    camera->clearMode = rr::ClearMode::SolidColor;
+    camera->background = kBackground;
+    auto* minimap = view->addComponent<rr::Minimap>();
+
+    // North is up, east right: the view's pixel of a point on the ground.
+    auto pixel = [&](float x, float z) { return Vec2{640 + x * 30, 360 + z * 30}; };
+    struct Spot {
+        const char* what;
+        Vec2 at;
+    };
+    const Spot spots[] = {{"the tower", pixel(4, 4)},     {"the car", pixel(-4, -4)},  {"the buried box's place", pixel(-4, 4)},
+                          {"open ground", pixel(4, -4)}, {"beyond the land", pixel(-15, 0)}, {"the car's shadow", pixel(-3.3f, -3.2f)}};
+    rr::render::Image live = frame();
+    minimap->mapLayers = 1 << kLand;
+    minimap->mapArea = {-12, -12, 24, 24};
+    rr::render::Image mapped = frame();
+    for (const Spot& s : spots)
+        EXPECT_LT(distance(at(mapped, s.at), at(live, s.at)), 0.12f) << s.what;
+    EXPECT_LT(distance(at(live, pixel(-15, 0)), kBackground), 0.05f);
+    EXPECT_GT(at(live, pixel(-4, 4)).g, at(live, pixel(-4, 4)).r) << "the land hides the buried box";
+    EXPECT_LT(at(live, pixel(-3.3f, -3.2f)).g, at(live, pixel(4, -4)).g - 0.1f) << "the car casts a shadow on the land";
+
+    // What moves is drawn where it is now; the land's layer is not drawn again.
+    car->object().transform().setPosition({4, 0.5f, -4});
+    tower->object().transform().setPosition({-4, 2, -4});
+    rr::render::Image later = frame();
+    EXPECT_GT(at(later, pixel(4, -4)).b, 0.6f) << "the car where it went";
+    EXPECT_GT(at(later, pixel(4, 4)).r, 0.6f) << "the tower as the map has it";
+    EXPECT_LT(distance(at(later, pixel(-4, -4)), at(live, pixel(4, -4))), 0.12f) << "open ground where the car was";
 }
 
 TEST_F(RenderTest, ImageEffectsRunTheirShaderAndUnknownOnesDrawNothing) {
@@ -1165,6 +1220,41 @@ TEST_F(RenderUiTest, AWarmUpDrawsWhatAPanelHidesAndLeavesNothingBehind) {
     rr::render::Image image = frame();
     for (Vec2 p : {Vec2{2, 2}, Vec2{6, 6}, Vec2{100, 10}, Vec2{400, 10}})
         EXPECT_LT(distance(at(image, p), kBackground), 0.05f) << p.x << "," << p.y;
+}
+
+// The driver compiles for what it is first handed: a warm-up also draws each kind of camera that
+// is off (into a pixel that what follows paints over), and a frame under a cover draws what it
+// hides again when the world's lights changed since.
+TEST_F(RenderUiTest, AWarmUpDrawsTheCamerasThatAreOffAndACoverRedrawsAChangedWorld) {
+    rr::Object* inset = world.createObject("Inset");
+    auto* c = inset->addComponent<rr::Camera>();
+    c->orthographic = true;
+    c->depth = 2;
+    c->viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+    c->clearMode = rr::ClearMode::SolidColor;
+    c->background = {0, 0.9f, 0, 1};
+    inset->setActive(false);
+    frame();
+    size_t passes = window->interfaceFigures().passesDrawn;
+    window->warmUp(world);
+    EXPECT_EQ(window->interfaceFigures().passesDrawn, passes + 1) << "the camera that is off as well";
+    rr::render::Image warm;
+    ASSERT_TRUE(window->readPixels(warm));
+    rr::render::Image after = frame();
+    EXPECT_EQ(window->interfaceFigures().passesDrawn, passes);
+    for (const rr::render::Image* image : {&warm, &after})
+        for (Vec2 p : {Vec2{640.5f, 360.5f}, Vec2{900, 500}}) EXPECT_LT(distance(at(*image, p), kBackground), 0.05f) << p.x << "," << p.y;
+
+    rr::Object* sheet = spriteButton("Sheet", {0, 0}, {2000, 1000}, Color{0.3f, 0.3f, 0.35f, 1});
+    frame();
+    size_t covered = window->interfaceFigures().passesDrawn;
+    EXPECT_LT(covered, passes);
+    sun();
+    frame();
+    EXPECT_EQ(window->interfaceFigures().passesDrawn, passes + 1) << "a new light: warmed up again under the cover";
+    frame();
+    EXPECT_EQ(window->interfaceFigures().passesDrawn, covered) << "once";
+    world.destroy(sheet);
 }
 
 TEST_F(RenderTest, ScreenshotsArePngFilesOfTheWindowsSize) {

@@ -44,6 +44,10 @@ PANEL = rgb(0.10, 0.16, 0.28)
 # Depths of the interface: the world's controls, then the briefing, then dialogs over everything.
 HUD_DEPTH, STORY_DEPTH, DIALOG_DEPTH, FADE_DEPTH = 0, 20, 40, 60
 
+# The layer of the drawn land (the ground's tiles and the sea): it never moves, so the minimap draws
+# it once into its map instead of in every frame.
+LAND_LAYER = 8
+
 
 
 # ---- interface helpers ----
@@ -186,11 +190,25 @@ def world(scene):
             # over it). The ground is drawn after what lies and stands on it. Their textures come
             # with their models.
             ground_tile = model.startswith("world/tile_")
-            tiles.child(model[len("world/"):]).component("MeshRenderer", meshName=model, castShadows=False,
-                                                         receiveShadows=True, sortingOrder=1 if ground_tile else 0)
-    sea = ground.child("Sea")
+            tiles.child(model[len("world/"):], layer=LAND_LAYER).component(
+                "MeshRenderer", meshName=model, castShadows=False, receiveShadows=True,
+                sortingOrder=1 if ground_tile else 0)
+    sea = ground.child("Sea", layer=LAND_LAYER)
     sea.component("MeshRenderer", meshName="world/sea", castShadows=False, receiveShadows=False)
     return ground
+
+
+def map_area():
+    """The minimap's map: the land's drawn extent and 150 m around it, as x, z of its south-west
+    corner, its width along x and along z."""
+    xs, zs = [], []
+    for name, mesh in world_geometry.drawn_meshes().items():
+        if name != "world/sea":
+            xs += [p[0] for p in mesh.positions]
+            zs += [p[2] for p in mesh.positions]
+    margin = 150
+    x0, z0 = math.floor(min(xs)) - margin, math.floor(min(zs)) - margin
+    return (x0, z0, math.ceil(max(xs)) + margin - x0, math.ceil(max(zs)) + margin - z0)
 
 
 TRAFFIC_COLOURS = [rgb(0.85, 0.20, 0.15), rgb(0.15, 0.35, 0.75), rgb(0.92, 0.92, 0.90), rgb(0.20, 0.55, 0.30),
@@ -290,7 +308,7 @@ def build():
     pip_views = {}
     for name, truck in (("TankerCamera", "Model_Truck"), ("TrailerCamera", "Trailer Truck")):
         view = by_name[truck].child(name, position=(0, 12, -18), rotation=(25, 0, 0), active=False)
-        view.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), farClip=300)
+        view.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), farClip=150)
         pip_views[name] = view
     tanker_camera, trailer_camera = pip_views["TankerCamera"], pip_views["TrailerCamera"]
 
@@ -313,7 +331,9 @@ def build():
     position.component("Rigidbody", mass=500, isKinematic=True).component("BoxCollider", size=(2, 2, 2))
 
     minimap = scene.object("MiniMap", position=(0, 120, 0), rotation=(90, 0, 0), active=False)
-    minimap.component("Minimap", target=cars[5], height=120)
+    # The land comes from the map drawn once over everything the land spans (and the sea a view's
+    # width beyond it); what moves and what the missions switch on and off is drawn live over it.
+    minimap.component("Minimap", target=cars[5], height=120, mapLayers=1 << LAND_LAYER, mapArea=map_area())
     minimap.component("Camera", depth=5, orthographic=True, orthographicSize=60,
                       viewport=(0.78, 0.6, 0.2, 0.36), clearMode="solidColor")
     markers = scene.object("MapMarkers")

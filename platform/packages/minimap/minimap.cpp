@@ -27,6 +27,8 @@ RR_REGISTER(Minimap, [](auto& c) {
     c.field("height", &Minimap::height);
     c.field("rotateWithTarget", &Minimap::rotateWithTarget);
     c.field("zoom", &Minimap::zoom);
+    c.field("mapLayers", &Minimap::mapLayers);
+    c.field("mapArea", &Minimap::mapArea);
 });
 
 RR_REGISTER(MinimapIcon, [](auto& c) {

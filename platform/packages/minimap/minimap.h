@@ -11,12 +11,21 @@ class MinimapIcon;
 
 // On the minimap view object. The view keeps above its target (x and z of the target, its own
 // height), turning with the target's heading when `rotateWithTarget` is set.
+//
+// What never moves under the view (the land) need not be drawn again for every frame: the
+// window draws the objects on `mapLayers` once, from straight above, over `mapArea` (x and z of
+// its south-west corner, its extent along x and along z, metres) into a picture of the map, and
+// the view shows that picture with everything on its other layers drawn live over it. Beyond the
+// area the view shows its camera's background. Objects on those layers that appear, go or move
+// later are not shown. No layers (the default): the view draws everything live.
 class Minimap : public Behaviour {
 public:
     Ref<Object> target;
     float height = 120;
     bool rotateWithTarget = false;
     float zoom = 1;
+    int mapLayers = 0;  // a bit per layer, as a camera's culling mask
+    Rect mapArea;
 
     void setTarget(Object* t) { target = t; }
     Object* getTarget() const { return target.get(); }

@@ -519,7 +519,8 @@ def dumper(world, level, group_number, bay_name, goal_name, *, fills):
         # the whole screen over it.
         cam.component("Camera", depth=1.5, fieldOfView=60, farClip=1500)
     else:
-        cam.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), fieldOfView=60)
+        # A picture in the picture, as the trucks' views of scene2.py: it sees what is near.
+        cam.component("Camera", depth=2, viewport=(0.02, 0.6, 0.24, 0.3), fieldOfView=60, farClip=150)
     cam.component("VehicleCamera", target=car, distance=14, height=6)
     goal = places.place(goal_name)
     stop = s.box(group, f"Truck Goal {level}", (goal.position[0], goal.position[1] + 6, goal.position[2]), (2, 2, 2),
