@@ -633,6 +633,31 @@ TEST_F(RenderUiTest, SpritesWithAnIconShowItTintedByTheirColour) {
     EXPECT_LT(distance(inside(plain, 0.5f, 0.5f), tint), 0.05f);
 }
 
+// Where an icon is plain white its colour is drawn without the icon, which must not show: the
+// pause icon (the same turned half round) upright, drawn so, looks as it does turned, drawn whole.
+TEST_F(RenderUiTest, AnIconDrawnInPiecesLooksAsTheWholeIcon) {
+    const Color tint{0.25f, 0.7f, 0.3f, 0.8f};
+    rr::Object* upright = spriteButton("Upright", {-200, 0}, {200, 200}, tint);
+    rr::Object* turned = spriteButton("Turned", {200, 0}, {200, 200}, tint);
+    for (rr::Object* o : {upright, turned}) o->getComponent<rr::Sprite>()->spriteName = "pause";
+    turned->transform().setLocalRotation(rr::Quat::euler(0, 0, 180));
+    const Color plate{tint.r * tint.a + kBackground.r * (1 - tint.a), tint.g * tint.a + kBackground.g * (1 - tint.a),
+                      tint.b * tint.a + kBackground.b * (1 - tint.a), 1};
+    rr::render::Image image = frame();
+    const rr::Rect a = *ui.screenRectOf(*upright), b = *ui.screenRectOf(*turned);
+    ASSERT_EQ(a.width, b.width);
+    int differ = 0, tinted = 0;
+    for (float y = 0.5f; y < a.height; y += 1)
+        for (float x = 0.5f; x < a.width; x += 1) {
+            Color p = at(image, {a.x + x, a.y + y}), q = at(image, {b.x + x, b.y + y});
+            differ += distance(p, q) > 3.f / 255 ? 1 : 0;
+            tinted += distance(p, plate) < 0.03f ? 1 : 0;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(tinted, 10000) << "the plate shows its colour";
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, 2 * a.width * a.height, 2) << "the pieces cover the icon once";
+}
+
 // A slider under an icon image of its own (the driving set's steering wheel) is drawn by the icon
 // alone: the slider's track and handle would show in the icon's see-through corners. The image
 // turns with its object, as the wheel does when it steers (here the pause icon: two upright bars).

@@ -732,7 +732,8 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
                 }
                 // Off the screen (a panel waiting above it, the cards beside the one shown) is left
                 // out as well: a draw costs the software renderer much, even one that shades nothing.
-                if (shapes.offScreen(screen)) shapes.begin();
+                Shapes& inner = e.interior;
+                if (shapes.offScreen(screen)) shapes.begin(), inner.begin();
                 bool textShown = false;
                 if (e.text && e.text->node()->getNodeMask()) {
                     auto extent = e.text->extent();
@@ -743,17 +744,22 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
                 // What the element hides is its whole fill, whatever lies over it in turn.
                 own.clear();
                 shapes.addOpaqueRects(own);
+                inner.addOpaqueRects(own);
                 shapes.cutAway(opaqueAbove);
+                inner.cutAway(opaqueAbove);
                 for (Rect r : own) Shapes::keepOpaque(r, opaqueAbove);
-                if (shownAbove && !textShown) shownAbove->mergeShadeBelow(shapes);
-                if (shapes.empty() && !textShown) {
+                // An icon in pieces is no plain shade: nothing merges with it.
+                const bool pieces = !inner.empty();
+                inner.end();
+                if (shownAbove && !textShown && !pieces) shownAbove->mergeShadeBelow(shapes);
+                if (shapes.empty() && !textShown && !pieces) {
                     shapes.end();
                     continue;
                 }
                 if (shownAbove) shownAbove->end();
                 shownAbove = &shapes;
                 // Its text is drawn over its shapes, so nothing merges into them.
-                if (textShown) {
+                if (textShown || pieces) {
                     shapes.end();
                     shownAbove = nullptr;
                 }
@@ -763,11 +769,12 @@ void UiLayer::update(World& world, Vec2 screen, double realTime, bool help, cons
         for (size_t i = 0; i < items.size(); ++i) {
             if (!drawn[i]) continue;
             ++drawn_;
-            shapePixels_ += elements[i]->shapes.pixels(screen);
+            shapePixels_ += elements[i]->shapes.pixels(screen) + elements[i]->interior.pixels(screen);
             if (elements[i]->text && elements[i]->text->node()->getNodeMask()) ++textsDrawn_;
-            if (elements[i]->shapes.geometry()->getNodeMask()) ++shapesDrawn_;
+            if (elements[i]->shapes.geometry()->getNodeMask() || !elements[i]->interior.vertices().empty()) ++shapesDrawn_;
             Batches& into = items[i].canvas ? canvases_ : toolkit_;
             into.add(elements[i]->shapes);
+            into.add(elements[i]->interior);
             if (elements[i]->text && elements[i]->text->node()->getNodeMask()) into.add(*elements[i]->text);
         }
     }
@@ -808,6 +815,7 @@ UiLayer::Counts UiLayer::counts() const {
     auto addText = [&](const ScreenText& t) { out.textLayouts += t.layouts(); };
     for (const auto& [key, e] : elements_) {
         add(e.shapes);
+        add(e.interior);
         if (e.text) addText(*e.text);
     }
     for (const Shapes* s : {&helpShapes_, &advertShapes_, &bannerShapes_}) add(*s);
@@ -829,6 +837,90 @@ std::pair<osg::Texture2D*, bool> UiLayer::icon(const std::string& name) {
     return {texture, it->second};
 }
 
+const std::vector<Rect>& UiLayer::whiteParts(osg::Texture2D* texture) {
+    auto found = whiteParts_.find(texture);
+    if (found != whiteParts_.end()) return found->second;
+    std::vector<Rect>& out = whiteParts_[texture];
+    const osg::Image* image = texture->getImage();
+    if (!image || !image->data() || image->getPixelFormat() != GL_RGBA || image->getDataType() != GL_UNSIGNED_BYTE) return out;
+    const int w = image->s(), h = image->t();
+    // A texel counts when every texel within this many of it is opaque white: the farthest the
+    // filter reaches from a sample point on the three finest levels.
+    constexpr int kReach = 6;
+    std::vector<int> sum((w + 1) * (h + 1), 0);  // white texels below and left of each corner
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = image->data(x, y);
+            int white = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+            sum[(y + 1) * (w + 1) + x + 1] = white + sum[y * (w + 1) + x + 1] + sum[(y + 1) * (w + 1) + x] - sum[y * (w + 1) + x];
+        }
+    std::vector<char> ok(w * h, 0);
+    for (int y = kReach; y < h - kReach; ++y)
+        for (int x = kReach; x < w - kReach; ++x) {
+            int x0 = x - kReach, x1 = x + kReach + 1, y0 = y - kReach, y1 = y + kReach + 1;
+            int n = sum[y1 * (w + 1) + x1] - sum[y0 * (w + 1) + x1] - sum[y1 * (w + 1) + x0] + sum[y0 * (w + 1) + x0];
+            ok[y * w + x] = n == (2 * kReach + 1) * (2 * kReach + 1);
+        }
+    // The largest rectangles of such texels, a few: each saves sampling under it.
+    for (int round = 0; round < 4; ++round) {
+        std::vector<int> run(w, 0);
+        int bestArea = 0, bx = 0, by = 0, bw = 0, bh = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) run[x] = ok[y * w + x] ? run[x] + 1 : 0;
+            // The largest rectangle under the histogram of runs ending at row y.
+            std::vector<int> stack;
+            for (int x = 0; x <= w; ++x) {
+                int height = x < w ? run[x] : 0;
+                while (!stack.empty() && run[stack.back()] >= height) {
+                    int top = run[stack.back()];
+                    stack.pop_back();
+                    int left = stack.empty() ? 0 : stack.back() + 1;
+                    if (top * (x - left) > bestArea) bestArea = top * (x - left), bx = left, by = y - top + 1, bw = x - left, bh = top;
+                }
+                stack.push_back(x);
+            }
+        }
+        if (bestArea < 256 || bw < 8 || bh < 8) break;
+        out.push_back({static_cast<float>(bx) / w, static_cast<float>(by) / h, static_cast<float>(bw) / w, static_cast<float>(bh) / h});
+        for (int y = by; y < by + bh; ++y)
+            for (int x = bx; x < bx + bw; ++x) ok[y * w + x] = 0;
+    }
+    return out;
+}
+
+void UiLayer::iconQuad(Element& out, Rect r, Color c, Rect uv, osg::Texture2D* icon) {
+    std::vector<Rect> plain;
+    const osg::Image* image = icon ? icon->getImage() : nullptr;
+    // Only where the icon is drawn at no less than a third of its size: farther down the filter
+    // reaches beyond what whiteParts() looked at.
+    if (image && r.width > 0 && r.height > 0 && uv.width > 0 && uv.height > 0 &&
+        uv.width * static_cast<float>(image->s()) <= 2.8f * r.width && uv.height * static_cast<float>(image->t()) <= 2.8f * r.height) {
+        for (Rect part : whiteParts(icon)) {
+            float u0 = std::max(part.x, uv.x), u1 = std::min(part.x + part.width, uv.x + uv.width);
+            float v0 = std::max(part.y, uv.y), v1 = std::min(part.y + part.height, uv.y + uv.height);
+            if (!(u1 > u0 && v1 > v0)) continue;
+            Rect p{r.x + (u0 - uv.x) / uv.width * r.width, r.y + (v0 - uv.y) / uv.height * r.height, (u1 - u0) / uv.width * r.width,
+                   (v1 - v0) / uv.height * r.height};
+            // Too small to pay for the pieces around it.
+            if (p.width >= 8 && p.height >= 8) plain.push_back(p);
+        }
+    }
+    if (plain.empty()) {
+        out.shapes.quad(r, c, uv);
+        return;
+    }
+    std::vector<Rect> pieces{r}, next;
+    for (const Rect& hole : plain) {
+        next.clear();
+        for (const Rect& p : pieces) subtract(p, hole, next);
+        pieces.swap(next);
+    }
+    for (const Rect& p : pieces)
+        out.shapes.quad(p, c, Rect{uv.x + uv.width * (p.x - r.x) / r.width, uv.y + uv.height * (p.y - r.y) / r.height,
+                                   uv.width * p.width / r.width, uv.height * p.height / r.height});
+    for (const Rect& p : plain) out.interior.quad(p, c);
+}
+
 bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime) {
     const UiElement* el = item.element;
     // Asked every frame of every element: the remembered casts (the element itself is not changed).
@@ -844,6 +936,7 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
     if (out.text) out.text->node()->setNodeMask(0);
     Shapes& s = out.shapes;
     s.begin();
+    out.interior.begin();
     const Vec2 screen = ui.screenSize();
     bool hidesAll = false;
 
@@ -859,7 +952,12 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
         auto [icon, opaqueIcon] = this->icon(sprite->spriteName);
         s.setIcon(icon, opaqueIcon);
         if (local.width > 0 && local.height > 0) {
-            s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
+            const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
+                                 corners[3].x == corners[0].x && corners[2].x > corners[0].x && corners[2].y > corners[0].y;
+            if (icon && upright)
+                iconQuad(out, Rect{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y}, c, sprite->drawnClipRect(), icon);
+            else
+                s.quad(corners, c, icon ? sprite->drawnClipRect() : Rect{});
             hidesAll = c.a >= 1 && (!icon || opaqueIcon) && holdsScreen(corners, screen);
         }
     } else if (auto* mesh = kind.as<TextMesh>()) {
@@ -894,14 +992,16 @@ bool UiLayer::drawElement(Element& out, const UiDrawItem& item, const UiSystem& 
                     s.quad(corners, c, uv);
                     break;
                 }
-                s.quad(filled, c, uv);
+                if (icon) iconQuad(out, filled, c, uv, icon);
+                else s.quad(filled, c, uv);
                 hidesAll = opaque && holdsScreen(filled, screen);
                 break;
             }
             case FillMethod::Vertical: {
                 Rect filled = image->fillOrigin == 1 ? Rect{r.x, r.y + r.height * (1 - fill), r.width, r.height * fill}
                                                      : Rect{r.x, r.y, r.width, r.height * fill};
-                s.quad(filled, c, !icon ? Rect{} : image->fillOrigin == 1 ? Rect{0, 1 - fill, 1, fill} : Rect{0, 0, 1, fill});
+                if (icon) iconQuad(out, filled, c, image->fillOrigin == 1 ? Rect{0, 1 - fill, 1, fill} : Rect{0, 0, 1, fill}, icon);
+                else s.quad(filled, c, Rect{});
                 hidesAll = opaque && holdsScreen(filled, screen);
                 break;
             }

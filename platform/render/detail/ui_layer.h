@@ -223,6 +223,9 @@ private:
     struct Element {
         std::weak_ptr<const bool> life;
         Shapes shapes;
+        // Where its icon is plain white (so shows its colour alone): the same colour without the
+        // icon, which costs the software renderer a fraction of sampling the icon there.
+        Shapes interior;
         std::unique_ptr<ScreenText> text;
         unsigned stamp = 0;
     };
@@ -232,6 +235,11 @@ private:
     bool drawElement(Element& out, const UiDrawItem& item, const UiSystem& ui, double realTime);
     // The icon of that name and whether it has no transparent pixel.
     std::pair<osg::Texture2D*, bool> icon(const std::string& name);
+    // The icon over the upright rectangle: where it is plain white all around, a plain quad of the
+    // colour into `out.interior`, the rest with the icon into `out.shapes`.
+    void iconQuad(Element& out, Rect r, Color c, Rect uv, osg::Texture2D* icon);
+    // The parts of the icon (0..1) whose every texel near them is opaque white, largest first.
+    const std::vector<Rect>& whiteParts(osg::Texture2D* icon);
     void updateOverlay(Vec2 screen, bool help, const std::vector<std::string>& helpLines);
 
     Batches toolkit_, canvases_, overlay_;
@@ -239,6 +247,7 @@ private:
     unsigned stamp_ = 0;
     TextureLibrary icons_;
     std::unordered_map<const osg::Texture2D*, bool> opaqueIcons_;
+    std::unordered_map<const osg::Texture2D*, std::vector<Rect>> whiteParts_;
     Cover cover_ = Cover::None;
     std::optional<Color> background_;
     size_t drawn_ = 0, textsDrawn_ = 0, shapesDrawn_ = 0;
