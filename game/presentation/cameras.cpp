@@ -201,7 +201,13 @@ void followcar::update() {
     Object* followed = truck.get();
     Object* follower = car.get();
     if (!followed || !follower) return;
-    if (auto* agent = follower->getComponent<NavMeshAgent>()) agent->setDestination(followed->transform().position());
+    NavMeshAgent* agent = agent_.get();
+    if (!agent || agentOf_ != follower) {
+        agent = follower->getComponent<NavMeshAgent>();
+        agent_ = agent;
+        agentOf_ = follower;
+    }
+    if (agent) agent->setDestination(followed->transform().position());
 }
 
 RR_REGISTER(followcar, [](auto& c) {

@@ -8,6 +8,10 @@
 
 #include "platform/core/behaviour.h"
 
+namespace rr {
+class NavMeshAgent;
+}
+
 namespace rr::game {
 
 // Turns the object so that its up axis points along `direction`; a zero direction keeps the rotation.
@@ -106,6 +110,10 @@ public:
     Ref<Object> car;    // the follower, carrying a NavMeshAgent
 
     void update() override;
+
+private:
+    Ref<NavMeshAgent> agent_;        // the follower's, found once while it stays
+    const Object* agentOf_ = nullptr;  // the follower it was found on
 };
 
 }  // namespace rr::game

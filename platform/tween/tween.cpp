@@ -439,10 +439,15 @@ void TweenSystem::pause(Object& target) {
 }
 
 void TweenSystem::resume(Object& target) {
-    ++changes_;
+    // Resuming what is not paused changes nothing (the regulated spins resume theirs twice a second).
+    bool resumed = false;
     for (auto* list : {&tweens_, &parked_})
         for (auto& t : *list)
-            if (on(t, target)) t->paused = false;
+            if (t->paused && on(t, target)) {
+                t->paused = false;
+                resumed = true;
+            }
+    if (resumed) ++changes_;
 }
 
 void TweenSystem::stop(Object& target) {
