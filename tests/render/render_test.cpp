@@ -225,6 +225,35 @@ TEST_F(RenderTest, TexturesLieOnTheMeshByItsCoordinates) {
     EXPECT_LT(distance(at(image, pixelOf(*cam, {0.5f, 0, 0})), kYellow), 0.15f);
 }
 
+// A mesh shows the faces towards the viewer alone: the tile (one face, towards the camera) turned
+// about is not drawn; mirrored it is its mirror image, its face still towards the camera.
+TEST_F(RenderTest, AMeshsFacesTurnedAwayAreNotDrawnAndAMirroredOneKeepsItsFront) {
+    constexpr Color kYellow{0.9f, 0.8f, 0.1f, 1};
+    struct Case {
+        const char* name;
+        Vec3 euler, scale;
+        bool drawn;
+    } cases[] = {
+        {"facing the camera", {0, 0, 0}, {1, 1, 1}, true},
+        {"turned about", {0, 180, 0}, {1, 1, 1}, false},
+        {"mirrored", {0, 0, 0}, {-1, 1, 1}, true},
+        {"mirrored and turned about", {0, 180, 0}, {-1, 1, 1}, false},
+    };
+    rr::Camera* cam = mainCamera();
+    rr::MeshRenderer* r = box({0, 0, 0}, kYellow, "Tile");
+    r->primitive = rr::Primitive::Mesh;
+    r->meshName = "tile";
+    r->material().shader = "Unlit/Color";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r->transform().setEulerAngles(c.euler);
+        r->transform().setLocalScale(c.scale);
+        Color seen = at(frame(), pixelOf(*cam, {0.3f, 0.3f, 0}));
+        if (c.drawn) EXPECT_LT(distance(seen, kYellow), 0.15f);
+        else EXPECT_LT(distance(seen, kBackground), 0.05f);
+    }
+}
+
 TEST_F(RenderTest, CamerasComposeInDepthOrderWithTheirViewports) {
     rr::Camera* cam = mainCamera();
     sun();
