@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,22 +34,51 @@ inline std::unique_ptr<rr::app::Engine> startEngine() {
     return engine;
 }
 
-// What the player works in each mission once the briefing is closed (1-based by mission).
+// What the player works in each mission once the briefing is closed (1-based by mission): the
+// button held from 1 s on.
 inline const char* const kWorkedButton[] = {
     nullptr,
-    "TrainGoBtn", "TrainGoBtn", "CraneRightBtn", "GasPedal", "GasPedal", "GasPedal",  // 1-6
-    "CraneRightBtn", "GasPedal", "TrainGoBtn", "GasPedal", "GasPedal", "GasPedal",    // 7-12
-    "GasPedal", "GasPedal", "GasPedal", "GasPedal", "GasPedal",                       // 13-17
+    nullptr, nullptr, "CraneRightBtn", "GasPedal", "GasPedal", "GasPedal",  // 1-6
+    "CraneRightBtn", "GasPedal", nullptr, "GasPedal", "GasPedal", "GasPedal",  // 7-12
+    "GasPedal", "GasPedal", "GasPedal", "GasPedal", "GasPedal",              // 13-17
 };
+
+// The input that works a mission's machine from 1 s on, as a script. The train has no button that
+// moves it (its go button only lets the brake off): the throttle does, moved as a player moves it,
+// each move one step of speed. With wagons to back onto (1, 9): full throttle in reverse, then,
+// coupled, up through band 3 (as tests/crane_train/scripts/mission1_to_station.txt); on the city
+// line (2): band 3 at once, as the autopilot's train strategy takes it (a move every 0.25 s).
+inline std::string workedInput(int mission) {
+    std::string script;
+    auto slider = [&script](double at, double value) {
+        script += std::to_string(at) + " slider TrainThrottle " + std::to_string(value) + "\n";
+    };
+    if (mission == 1 || mission == 9) {
+        slider(1, 1.0);
+        for (int k = 0; k < 20; ++k) slider(8 + 0.5 * k, 0.51 + 0.01 * k);
+    } else if (mission == 2) {
+        for (int k = 0; k < 20; ++k) slider(1 + 0.25 * k, k % 2 ? 0.62 : 0.60);
+    } else {
+        script = std::string("1 press ") + kWorkedButton[mission] + "\n";
+    }
+    return script;
+}
 inline constexpr int kMissions = 17;
 
 // The mission world (scene 2) with a mission under way as a headless run starts it: after the
-// briefing's OK the mission's vehicle or machine is worked through the input queue (its button
-// held), three seconds of game time at one physics step a frame. Without an engine when the scene
-// did not load: the benchmark is skipped then, saying why.
+// briefing's OK the mission's vehicle or machine is worked through the input queue (workedInput),
+// three seconds of game time at one physics step a frame. Without an engine when the scene did not
+// load: the benchmark is skipped then, saying why.
 struct RunningMission {
     std::unique_ptr<rr::app::Engine> engine;
     float step = 0;  // the mission's physics step, the length of each frame from here on
+    std::optional<rr::app::ScriptPlayer> input;
+    unsigned long long frame = 0;  // frames run since the briefing was shown
+    // Puts in the worked input due by the next frame (for a benchmark whose input goes on past the
+    // first three seconds, as the train's does).
+    void feedInput() {
+        if (input) input->feed(engine->world().input(), frame);
+    }
 };
 inline int switchOffPresentation(rr::World& world);
 
@@ -71,11 +101,11 @@ inline RunningMission startMission(benchmark::State& state, int mission, bool pr
     world.frame(1.f / 60);
     run.step = world.clock().fixedDeltaTime();
     std::string script = "0.5 tap OkBtn\n";
-    if (worked) script += std::string("1 press ") + kWorkedButton[mission] + "\n";
+    if (worked) script += workedInput(mission);
     rr::app::ParsedScript parsed = rr::app::parseScript(script, "bench");
-    rr::app::ScriptPlayer player(parsed.script, run.step);
-    for (unsigned long long frame = 0; frame * run.step < 3.0; ++frame) {
-        player.feed(world.input(), frame);
+    run.input.emplace(parsed.script, run.step);
+    for (; run.frame * run.step < 3.0; ++run.frame) {
+        run.feedInput();
         world.frame(run.step);
     }
     return run;

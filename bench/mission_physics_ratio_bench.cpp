@@ -1,7 +1,8 @@
 // A headless frame of each mission of the real scene 2, side by side with the bare physics step
 // of the same world. The mission starts as a headless run starts it: after the briefing's OK it
 // either stands (nothing pressed) or has its vehicle or machine worked through the input queue
-// (its button held); three game seconds in, the world's bodies, triggers and vehicles are rebuilt
+// (its button held, the train's throttle moved on through the measured frames:
+// bench::workedInput); three game seconds in, the world's bodies, triggers and vehicles are rebuilt
 // in a plain Bullet world with the same shapes, masses, poses, velocities, joints and wheels. Each
 // measured iteration then runs one mission frame (one physics step at the mission's step) and one
 // step of the plain world, so the load of the machine falls on both alike; the plain world's
@@ -19,7 +20,7 @@
 // Counters: frame_us and bare_us per frame, and their ratio (scripts/bench.sh prints them);
 // awake and awake_engine, the simulated bodies awake at the end in each world; vehicles, the most
 // driven at once; changes, how often the plain world's make-up followed the
-// mission's.
+// mission's; train_m, the metres the locomotive went over the measured frames, where there is one.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -585,12 +586,22 @@ void measureMissionAndBarePhysics(benchmark::State& state, bool presentation) {
     }
 
     BareWorld bare(world, *physics, step);
+    // The train's way over the measured frames: that the worked case really drives it.
+    rr::Object* train = world.find("Locomotive");
+    rr::Vec3 trainAt = train ? train->transform().position() : rr::Vec3{};
+    double trainWay = 0;
     using Clock = std::chrono::steady_clock;
     Clock::duration frames{}, steps{};
     for (auto _ : state) {
+        run.feedInput();
+        ++run.frame;
         auto t0 = Clock::now();
         measuredFrame(world, step);
         auto t1 = Clock::now();
+        if (train) {
+            trainWay += rr::distance(trainAt, train->transform().position());
+            trainAt = train->transform().position();
+        }
         bare.follow();
         auto t2 = Clock::now();
         measuredBareStep(bare);
@@ -609,6 +620,7 @@ void measureMissionAndBarePhysics(benchmark::State& state, bool presentation) {
     state.counters["awake_engine"] = bare.awakeInSource();
     state.counters["vehicles"] = bare.vehiclesMost();
     state.counters["changes"] = bare.rebuilds();
+    if (train) state.counters["train_m"] = trainWay;
     if (bare.skipped()) state.SkipWithError("a shape or joint the plain world could not copy");
 }
 void BM_MissionFrameAndBarePhysics(benchmark::State& state) { measureMissionAndBarePhysics(state, true); }

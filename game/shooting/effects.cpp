@@ -3,6 +3,7 @@
 #include "platform/core/noise.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/time/random.h"
 
 namespace rr::game {
@@ -34,14 +35,29 @@ void CameraShake::update() {
     transform().setPosition(initPos + Vec3{nbx * bigRadius + nsx * smallRadius, nby * bigRadius + nsy * smallRadius, 0});
 }
 
+namespace {
+// The restart an effect gets from being switched off and on (each live system is cleared and, when
+// it plays on awake, started afresh), without switching it: a switch every frame would make every
+// system that follows activation (live lists, interface, tweens) react twice a frame for nothing.
+void restartEffect(Object* effect) {
+    if (!effect) return;
+    if (!effect->activeSelf()) {
+        effect->setActive(true);  // switching it on is the restart
+        return;
+    }
+    for (ParticleSystem* p : effect->getComponentsInChildren<ParticleSystem>(true)) {
+        if (!p->isActiveAndEnabled()) continue;
+        p->stop(false);
+        if (p->playOnAwake) p->play(false);
+        else p->clear(false);
+    }
+}
+}  // namespace
+
 void BarrelEffect::update() {
-    Object* a = particels.get();
-    Object* b = partic.get();
-    if (a) a->setActive(false);
-    if (b) b->setActive(false);
     transform().setLocalEulerAngles({0, 0, 0});
-    if (b) b->setActive(true);
-    if (a) a->setActive(true);
+    restartEffect(partic.get());
+    restartEffect(particels.get());
 }
 
 RR_REGISTER(CameraShake, [](auto& c) {

@@ -3,6 +3,7 @@
 #include "game/shooting/destructibles.h"
 #include "game/shooting/effects.h"
 #include "platform/core/noise.h"
+#include "platform/graphics/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "shooting_fixture.h"
@@ -148,16 +149,56 @@ TEST_F(DestructiblesTest, NoiseIsSmoothAndInRange) {
     }
 }
 
-TEST_F(DestructiblesTest, TheBoatEffectRestartsItsParticlesAndLevelsItselfEveryFrame) {
+// Counts how often its object is switched off and on.
+struct SwitchCount : rr::Behaviour {
+    int enabled = 0, disabled = 0;
+    void onEnable() override { ++enabled; }
+    void onDisable() override { ++disabled; }
+};
+
+TEST_F(DestructiblesTest, TheBoatEffectRestartsItsParticlesAndLevelsItselfEveryFrameWithoutSwitchingThem) {
     rr::Object* boat = make("Boat");
     boat->transform().setLocalEulerAngles({10, 20, 30});
     auto* effect = boat->addComponent<rr::game::BarrelEffect>();
     effect->particels = make("Wake", false);
     effect->partic = make("Spray");
+    std::vector<rr::ParticleSystem*> bursts;
+    for (rr::Object* o : {effect->particels.get(), effect->partic.get()}) {
+        auto* p = o->addComponent<rr::ParticleSystem>();
+        p->loop = false;
+        p->duration = 1;
+        p->startLifetime = 0.5f;
+        p->emissionRate = 100;
+        bursts.push_back(p);
+    }
+    auto* spraySwitches = effect->partic->addComponent<SwitchCount>();
     frames(1);
-    EXPECT_TRUE(effect->particels->activeSelf());
+    EXPECT_TRUE(effect->particels->activeSelf());  // an effect found off is switched on
     EXPECT_TRUE(effect->partic->activeSelf());
     EXPECT_TRUE(rr::approx(boat->transform().localEulerAngles(), rr::Vec3{0, 0, 0}));
+
+    const int switchedOn = spraySwitches->enabled;
+
+    // Far past a burst's length: restarted each frame, each is still at its beginning, emitting.
+    run(3);
+    for (rr::ParticleSystem* p : bursts) {
+        EXPECT_TRUE(p->isEmitting());
+        EXPECT_GT(p->particleCount(), 0);
+        EXPECT_LT(p->time(), 0.1f);
+    }
+    EXPECT_EQ(spraySwitches->enabled, switchedOn);
+    EXPECT_EQ(spraySwitches->disabled, 0);
+
+    // Left alone (the effect off, as in cannon mode) a burst spends itself.
+    effect->setEnabled(false);
+    run(2);
+    for (rr::ParticleSystem* p : bursts) {
+        EXPECT_FALSE(p->isEmitting());
+        EXPECT_EQ(p->particleCount(), 0);
+    }
+    effect->setEnabled(true);
+    frames(2);
+    for (rr::ParticleSystem* p : bursts) EXPECT_TRUE(p->isEmitting());
 }
 
 }  // namespace
