@@ -126,7 +126,7 @@ bool AudioSource::advance(double dt, bool globalPause, bool resumedThisFrame) {
                 voice_ = 0;
             }
         }
-        if (state_ != State::Paused)
+        if (state_ != State::Paused && !oneShots_.empty())
             std::erase_if(oneShots_, [&](OneShot& s) {
                 if (s.fresh) s.fresh = false;
                 else s.position += step;

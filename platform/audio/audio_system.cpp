@@ -55,11 +55,11 @@ void AudioSystem::lateFrame(World& world) {
     bool resumed = resumed_;
     resumed_ = false;
 
-    // The walk and the frame keep their storage from frame to frame: nothing is allocated while
-    // the same sounds play on (the music plays through every mission).
-    walk_.assign(active_.begin(), active_.end());
-    for (AudioSource* s : walk_)
-        if (!s->advance(dt, paused_, resumed)) untrack(*s);
+    // The frame keeps its storage from frame to frame: nothing is allocated while the same sounds
+    // play on (the music plays through every mission). Walked from the back, a source that has
+    // nothing left sounding goes without disturbing those still to come.
+    for (size_t i = active_.size(); i-- > 0;)
+        if (!active_[i]->advance(dt, paused_, resumed)) active_.erase(active_.begin() + std::ptrdiff_t(i));
 
     AudioFrame& frame = frame_;
     frame.masterVolume = master_;

@@ -67,7 +67,6 @@ private:
     std::vector<AudioSource*> active_;
     std::vector<AudioListener*> listeners_;
     std::vector<std::uint64_t> stopped_;
-    std::vector<AudioSource*> walk_;  // lateFrame's copy of active_ (a source may untrack itself)
     AudioFrame frame_;                // what lateFrame hands the device, kept for its storage
 };
 
