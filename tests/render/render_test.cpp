@@ -664,8 +664,11 @@ TEST_F(RenderUiTest, SpritesWithAnIconShowItTintedByTheirColour) {
 
 // Where an icon is plain white its colour is drawn without the icon, which must not show: the
 // pause icon (the same turned half round) upright, drawn so, looks as it does turned, drawn whole.
+// Its plain inside joins the draw of an earlier plain shade: the icon around it does not cover it.
 TEST_F(RenderUiTest, AnIconDrawnInPiecesLooksAsTheWholeIcon) {
     const Color tint{0.25f, 0.7f, 0.3f, 0.8f};
+    rr::Object* shade = spriteButton("Shade", {0, 250}, {100, 50}, Color{0.9f, 0.9f, 0.9f, 0.5f});
+    shade->getComponent<rr::Sprite>()->setDepth(-1);
     rr::Object* upright = spriteButton("Upright", {-200, 0}, {200, 200}, tint);
     rr::Object* turned = spriteButton("Turned", {200, 0}, {200, 200}, tint);
     for (rr::Object* o : {upright, turned}) o->getComponent<rr::Sprite>()->spriteName = "pause";
@@ -684,7 +687,8 @@ TEST_F(RenderUiTest, AnIconDrawnInPiecesLooksAsTheWholeIcon) {
         }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(tinted, 10000) << "the plate shows its colour";
-    EXPECT_NEAR(window->interfaceFigures().shapePixels, 2 * a.width * a.height, 2) << "the pieces cover the icon once";
+    EXPECT_NEAR(window->interfaceFigures().shapePixels, 2 * a.width * a.height + ui.screenRectOf(*shade)->width * ui.screenRectOf(*shade)->height, 2) << "the pieces cover the icon once";
+    EXPECT_EQ(window->interfaceFigures().interfaceDraws, 2u) << "one draw of both icons, one of the plain shapes";
 }
 
 // A slider under an icon image of its own (the driving set's steering wheel) is drawn by the icon

@@ -504,26 +504,29 @@ void drawInNodeOrder(osg::Node& root) {
 // ---- Batches ----
 
 namespace {
-Rect boundsOf(const std::vector<osg::Vec3>& v) {
-    float x0 = v[0].x(), x1 = x0, y0 = v[0].y(), y1 = y0;
-    for (const osg::Vec3& p : v) {
-        x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
-        y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 bool touches(Rect a, Rect b) { return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height; }
 }  // namespace
 
 Batches::Batches() : group_(new osg::Group) { drawInNodeOrder(*group_); }
 
-void Batches::begin() { pieces_.clear(); }
+void Batches::begin() {
+    pieces_.clear();
+    boxes_.clear();
+}
 
 void Batches::add(const Shapes& shapes) {
     if (shapes.vertices().empty()) return;
     Piece p;
     p.key = {shapes.icon(), nullptr, shapes.blends()};
-    p.box = boundsOf(shapes.vertices());
+    // Triangle by triangle: an icon drawn around its plain inside does not hide that inside.
+    const auto& v = shapes.vertices();
+    p.boxFrom = boxes_.size();
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        float x0 = std::min({v[i].x(), v[i + 1].x(), v[i + 2].x()}), x1 = std::max({v[i].x(), v[i + 1].x(), v[i + 2].x()});
+        float y0 = std::min({v[i].y(), v[i + 1].y(), v[i + 2].y()}), y1 = std::max({v[i].y(), v[i + 1].y(), v[i + 2].y()});
+        boxes_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    p.boxTo = boxes_.size();
     p.owner = &shapes;
     p.vertices = &shapes.vertices();
     p.colours = &shapes.colours();
@@ -538,7 +541,9 @@ void Batches::add(ScreenText& text) {
     for (const ScreenText::GlyphRun& run : text.glyphs()) {
         Piece p;
         p.key = {run.texture, state, true};
-        p.box = *box;
+        p.boxFrom = boxes_.size();
+        boxes_.push_back(*box);
+        p.boxTo = boxes_.size();
         p.owner = &text;
         p.vertices = &run.vertices;
         p.colour = text.colour();
@@ -600,7 +605,9 @@ void Batches::end() {
     auto free = [&](size_t at, const Piece& p) {
         for (size_t b = at + 1; b < batches.size(); ++b)
             for (const auto& [box, owner] : batches[b].boxes)
-                if (owner != p.owner && touches(box, p.box)) return false;
+                if (owner != p.owner)
+                    for (size_t k = p.boxFrom; k < p.boxTo; ++k)
+                        if (touches(box, boxes_[k])) return false;
         return true;
     };
     auto last = [&](const Key& key) -> std::optional<size_t> {
@@ -620,7 +627,7 @@ void Batches::end() {
             into = batches.size() - 1;
         }
         batches[*into].pieces.push_back(i);
-        batches[*into].boxes.emplace_back(p.box, p.owner);
+        for (size_t k = p.boxFrom; k < p.boxTo; ++k) batches[*into].boxes.emplace_back(boxes_[k], p.owner);
     }
     for (size_t b = 0; b < batches.size(); ++b) {
         Draw& d = draw(b);

@@ -151,8 +151,8 @@ private:
     };
     struct Piece {
         Key key;
-        Rect box;
-        const void* owner = nullptr;  // a text's runs never hide one another
+        size_t boxFrom = 0, boxTo = 0;  // where on the screen it draws: boxes_ of these places
+        const void* owner = nullptr;    // a text's runs never hide one another
         const std::vector<osg::Vec3>* vertices = nullptr;
         const std::vector<osg::Vec4>* colours = nullptr;  // null: `colour` for all
         osg::Vec4 colour;
@@ -170,6 +170,7 @@ private:
 
     osg::ref_ptr<osg::Group> group_;
     std::vector<Piece> pieces_;
+    std::vector<Rect> boxes_;
     std::vector<Draw> draws_;
     size_t used_ = 0;
     std::map<std::tuple<osg::Texture2D*, osg::StateSet*, bool>, osg::ref_ptr<osg::StateSet>> states_;
