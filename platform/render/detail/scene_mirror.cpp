@@ -229,10 +229,10 @@ void SceneMirror::update(World& world) {
         for (const auto& c : o->components()) {
             Component* comp = c.get();
             if (comp->destroyed() || !comp->enabled()) continue;
-            if (auto* m = dynamic_cast<MeshRenderer*>(comp)) meshes.push_back(m);
-            else if (auto* l = dynamic_cast<Light*>(comp)) lights_.push_back(l);
-            else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) updateParticles(*p, delta);
-            else if (auto* t = dynamic_cast<TextLabel*>(comp)) updateLabel(*t);
+            if (auto* m = comp->as<MeshRenderer>()) meshes.push_back(m);
+            else if (auto* l = comp->as<Light>()) lights_.push_back(l);
+            else if (auto* p = comp->as<ParticleSystem>()) updateParticles(*p, delta);
+            else if (auto* t = comp->as<TextLabel>()) updateLabel(*t);
         }
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
     }
