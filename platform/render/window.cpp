@@ -62,7 +62,9 @@ constexpr float kSmallFeaturePixels = 3;  // a world object whose bound spans fe
 // a few pixels is left out.
 constexpr osg::CullSettings::CullingMode kViewCulling = osg::CullSettings::VIEW_FRUSTUM_CULLING | osg::CullSettings::SMALL_FEATURE_CULLING;
 
-osg::ref_ptr<osg::Camera> skyBackdrop() {
+// A camera nested in a pass that draws one quad, its corners in 0..1 of the pass's viewport, in
+// the pass's order; the quad's state set is its geode's.
+osg::ref_ptr<osg::Camera> viewportBackdrop(osg::Geometry* quad) {
     osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
     backdrop->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
     backdrop->setRenderOrder(osg::Camera::NESTED_RENDER);
@@ -70,6 +72,18 @@ osg::ref_ptr<osg::Camera> skyBackdrop() {
     backdrop->setProjectionMatrixAsOrtho2D(0, 1, 0, 1);
     backdrop->setViewMatrix(osg::Matrix::identity());
     backdrop->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+    quad->setCullingActive(false);
+    quad->setUseDisplayList(false);
+    quad->setUseVertexBufferObjects(true);
+    quad->setDataVariance(osg::Object::DYNAMIC);
+    auto* geode = new osg::Geode;
+    geode->addDrawable(quad);
+    geode->setCullingActive(false);
+    backdrop->addChild(geode);
+    return backdrop;
+}
+
+osg::ref_ptr<osg::Camera> skyBackdrop() {
     auto* quad = new osg::Geometry;
     auto* colours = new osg::Vec4Array;
     for (const osg::Vec4& c : {kHorizon, kHorizon, kSky, kSky, kZenith, kZenith}) colours->push_back(c);
@@ -78,20 +92,13 @@ osg::ref_ptr<osg::Camera> skyBackdrop() {
     auto* order = new osg::DrawElementsUShort(GL_TRIANGLES);
     for (unsigned short i : {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}) order->push_back(i);
     quad->addPrimitiveSet(order);
-    quad->setCullingActive(false);
-    quad->setUseDisplayList(false);
-    quad->setUseVertexBufferObjects(true);
-    quad->setDataVariance(osg::Object::DYNAMIC);
-    auto* geode = new osg::Geode;
-    geode->addDrawable(quad);
-    geode->setCullingActive(false);
-    osg::StateSet* state = geode->getOrCreateStateSet();
+    osg::ref_ptr<osg::Camera> backdrop = viewportBackdrop(quad);
+    osg::StateSet* state = backdrop->getChild(0)->getOrCreateStateSet();
     state->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
     state->setMode(GL_FOG, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
     state->setMode(GL_STENCIL_TEST, osg::StateAttribute::OFF | osg::StateAttribute::PROTECTED);
     state->setAttributeAndModes(new osg::Depth(osg::Depth::LEQUAL, 0, 1, false), osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
     state->setRenderBinDetails(kSkyBin, "RenderBin");
-    backdrop->addChild(geode);
     return backdrop;
 }
 
@@ -123,27 +130,14 @@ osg::ref_ptr<osg::Program> mapProgram() {
 }
 
 osg::ref_ptr<osg::Camera> mapBackdrop(osg::Program* program) {
-    osg::ref_ptr<osg::Camera> backdrop = new osg::Camera;
-    backdrop->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
-    backdrop->setRenderOrder(osg::Camera::NESTED_RENDER);
-    backdrop->setClearMask(0);
-    backdrop->setProjectionMatrixAsOrtho2D(0, 1, 0, 1);
-    backdrop->setViewMatrix(osg::Matrix::identity());
-    backdrop->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
     auto* quad = new osg::Geometry;
     auto* corners = new osg::Vec3Array;
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) corners->push_back(osg::Vec3(x, y, 0));
     quad->setVertexArray(corners);
     quad->setTexCoordArray(0, new osg::Vec2Array(4), osg::Array::BIND_PER_VERTEX);
     quad->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_FAN, 0, 4));
-    quad->setCullingActive(false);
-    quad->setUseDisplayList(false);
-    quad->setUseVertexBufferObjects(true);
-    quad->setDataVariance(osg::Object::DYNAMIC);
-    auto* geode = new osg::Geode;
-    geode->addDrawable(quad);
-    geode->setCullingActive(false);
-    osg::StateSet* state = geode->getOrCreateStateSet();
+    osg::ref_ptr<osg::Camera> backdrop = viewportBackdrop(quad);
+    osg::StateSet* state = backdrop->getChild(0)->getOrCreateStateSet();
     state->setAttributeAndModes(program, osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
     state->addUniform(new osg::Uniform("colours", 0));
     state->addUniform(new osg::Uniform("depths", 1));
@@ -157,7 +151,6 @@ osg::ref_ptr<osg::Camera> mapBackdrop(osg::Program* program) {
     mark->setOperation(osg::Stencil::KEEP, osg::Stencil::KEEP, osg::Stencil::REPLACE);
     state->setAttributeAndModes(mark, osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
     state->setRenderBinDetails(kMapBin, "RenderBin");
-    backdrop->addChild(geode);
     return backdrop;
 }
 
